@@ -1,0 +1,92 @@
+#pragma once
+// Audio sources and the global listener volume. What plays goes through an AudioBackend: the
+// headless one keeps the state for tests, the desktop one plays through SDL2_mixer.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/assets/assets.h"
+#include "engine/component.h"
+
+namespace engine {
+
+class AudioSource : public Component {
+ public:
+  std::shared_ptr<AudioClip> clip;
+  float volume = 1.0f;
+  float pitch = 1.0f;
+  bool loop = false;
+  bool playOnAwake = false;
+  bool mute = false;
+
+  void Play();
+  void Stop();
+  void Pause();
+  // Plays a clip over whatever this source plays, without changing `clip`.
+  void PlayOneShot(const std::shared_ptr<AudioClip>& c, float volumeScale = 1.0f);
+  bool isPlaying() const;
+  // Seconds into the current clip.
+  float time() const;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+  // Set by the audio system: when the clip started, in unscaled time.
+  float startedAt = -1;
+  bool playing = false;
+  std::shared_ptr<AudioClip> playingClip;
+};
+
+struct AudioListener {
+  static float volume();  // 0..1, scales everything
+  static void SetVolume(float v);
+  static inline bool pause = false;
+};
+
+// What the game asked of the sound system, in order; the headless backend keeps these.
+struct AudioEvent {
+  enum Kind { Play, Stop, OneShot, Volume } kind;
+  std::string source;  // object name
+  std::string clip;
+  float volume;
+  float time;  // unscaled time
+};
+
+class AudioBackend {
+ public:
+  virtual ~AudioBackend() = default;
+  virtual void Play(AudioSource& source, const AudioClip& clip, bool oneShot) = 0;
+  virtual void Stop(AudioSource& source) = 0;
+  // Called once a frame with every live source so volumes, pitch and pausing follow.
+  virtual void Update(const std::vector<AudioSource*>& sources, float listenerVolume) = 0;
+};
+
+class HeadlessAudio : public AudioBackend {
+ public:
+  void Play(AudioSource& source, const AudioClip& clip, bool oneShot) override;
+  void Stop(AudioSource& source) override;
+  void Update(const std::vector<AudioSource*>&, float) override {}
+  std::vector<AudioEvent> events;
+};
+
+class Audio {
+ public:
+  static Audio& Get();
+  void SetBackend(std::unique_ptr<AudioBackend> backend);
+  AudioBackend& backend() { return *backend_; }
+  // The headless backend's record, or nullptr when another backend is in use.
+  HeadlessAudio* headless() { return dynamic_cast<HeadlessAudio*>(backend_.get()); }
+  const std::vector<AudioSource*>& sources() const { return sources_; }
+  void Register(AudioSource* s);
+  void Unregister(AudioSource* s);
+  void Update();  // once a frame
+  void Reset();
+
+ private:
+  Audio();
+  std::unique_ptr<AudioBackend> backend_;
+  std::vector<AudioSource*> sources_;
+};
+
+}  // namespace engine

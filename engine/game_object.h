@@ -1,0 +1,150 @@
+#pragma once
+// Scene objects: name, tag, layer, own active flag, ordered children, a transform and components.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/object.h"
+
+namespace engine {
+
+class Component;
+class GameObject;
+
+// Position, rotation and scale relative to the parent; world values are derived on demand.
+class Transform {
+ public:
+  explicit Transform(GameObject* owner) : owner_(owner) {}
+
+  GameObject* gameObject() const { return owner_; }
+  Transform* parent() const;
+  int childCount() const;
+  Transform* GetChild(int index) const;
+  // Path of child names separated by '/', relative to this transform; nullptr when absent.
+  Transform* Find(std::string_view path) const;
+
+  Vec3 localPosition = {};
+  Quat localRotation = {};
+  Vec3 localScale = Vec3::one();
+
+  Vec3 position() const;
+  void SetPosition(Vec3 world);
+  Quat rotation() const;
+  void SetRotation(Quat world);
+  Vec3 eulerAngles() const { return ToEuler(rotation()); }
+  void SetEulerAngles(Vec3 degrees) { SetRotation(FromEuler(degrees)); }
+  Vec3 localEulerAngles() const { return ToEuler(localRotation); }
+  void SetLocalEulerAngles(Vec3 degrees) { localRotation = FromEuler(degrees); }
+  Vec3 lossyScale() const;
+
+  Vec3 forward() const { return rotation() * Vec3::forward(); }
+  Vec3 right() const { return rotation() * Vec3::right(); }
+  Vec3 up() const { return rotation() * Vec3::up(); }
+  Vec3 TransformPoint(Vec3 local) const;
+  Vec3 InverseTransformPoint(Vec3 world) const;
+  void Translate(Vec3 worldDelta) { SetPosition(position() + worldDelta); }
+  void Rotate(Vec3 eulerDegrees) { localRotation = Normalized(localRotation * FromEuler(eulerDegrees)); }
+  void LookAt(Vec3 worldTarget);
+
+  // Moves this object under a new parent (nullptr: a scene root), keeping its world pose when asked.
+  void SetParent(Transform* parent, bool keepWorld = true);
+
+ private:
+  GameObject* owner_;
+};
+
+class GameObject : public Object {
+ public:
+  explicit GameObject(std::string name = "GameObject");
+  ~GameObject() override;
+
+  std::string name;
+  std::string tag = "Untagged";
+  int layer = 0;
+
+  Transform transform{this};
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const;
+  // Activation changes run the enable/disable callbacks of the whole subtree at once.
+  void SetActive(bool active);
+  bool CompareTag(std::string_view t) const { return tag == t; }
+
+  GameObject* parent() const { return parent_; }
+  const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  template <class T>
+  T* GetComponent() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !IsDoomed(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !IsDoomed(c.get())) out.push_back(t);
+    return out;
+  }
+  // Depth first over this object and its descendants; inactive ones only when asked.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy()) return nullptr;
+    if (auto* t = GetComponent<T>()) return t;
+    for (auto& ch : children_)
+      if (auto* t = ch->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    CollectInChildren<T>(out, includeInactive);
+    return out;
+  }
+  template <class T>
+  T* GetComponentInParent() const {
+    for (const GameObject* g = this; g; g = g->parent_)
+      if (auto* t = g->GetComponent<T>()) return t;
+    return nullptr;
+  }
+  // Adds a component; on an active object it is created and enabled at once.
+  template <class T>
+  T* AddComponent() {
+    auto owned = std::make_unique<T>();
+    T* raw = owned.get();
+    AttachComponent(std::move(owned));
+    return raw;
+  }
+  Component* AttachComponent(std::unique_ptr<Component> component);
+  Component* GetComponentByTypeName(std::string_view typeName) const;
+
+  bool survivesSceneChange() const { return survives_; }
+  bool destroyRequested() const { return doomed_; }
+
+ private:
+  friend class Transform;
+  friend class Engine;
+  friend class SceneBuilder;
+  template <class T>
+  void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy()) return;
+    for (auto* t : GetComponents<T>()) out.push_back(t);
+    for (auto& ch : children_) ch->CollectInChildren<T>(out, includeInactive);
+  }
+  static bool IsDoomed(const Component* c);
+
+  bool activeSelf_ = true;
+  bool survives_ = false;
+  bool doomed_ = false;
+  bool inWorld_ = false;  // false while a scene file is still being built
+  GameObject* parent_ = nullptr;
+  std::vector<std::unique_ptr<GameObject>> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+using GameObjectRef = Ref<GameObject>;
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+// The input layer: named axes and buttons, and the pointer. The desktop player and the headless
+// runner feed it; game code and the vehicle package read it.
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "engine/math.h"
+
+namespace engine {
+
+// Names used across the game.
+namespace axis {
+inline constexpr const char* kThrottle = "throttle";  // 0..1
+inline constexpr const char* kBrake = "brake";        // 0..1
+inline constexpr const char* kSteer = "steer";        // -1..1
+}  // namespace axis
+namespace button {
+inline constexpr const char* kHandbrake = "handbrake";
+inline constexpr const char* kNitrous = "nitrous";
+inline constexpr const char* kPause = "pause";
+inline constexpr const char* kBack = "back";
+}  // namespace button
+
+class Input {
+ public:
+  static float GetAxis(std::string_view name);
+  static bool GetButton(std::string_view name);
+  static bool GetButtonDown(std::string_view name);
+  static bool GetButtonUp(std::string_view name);
+
+  static Vec2 mousePosition();  // window pixels, origin bottom left
+  static bool GetMouseButton(int b);
+  static bool GetMouseButtonDown(int b);
+  static bool GetMouseButtonUp(int b);
+
+  // Feeding side.
+  static void SetAxis(std::string_view name, float value);
+  static void SetButton(std::string_view name, bool down);
+  static void SetMousePosition(Vec2 p);
+  static void SetMouseButton(int b, bool down);
+  // Called once at the start of every frame: turns this frame's presses into held state.
+  static void BeginFrame();
+  static void Reset();
+};
+
+}  // namespace engine

@@ -1,0 +1,24 @@
+#pragma once
+// Frame time. deltaTime is the unscaled frame time times timeScale; inside FixedUpdate it reads the
+// fixed step. timeScale is global and game code sets it directly (0 pauses scaled time).
+namespace engine {
+
+struct Time {
+  static inline float timeScale = 1.0f;
+  static inline float deltaTime = 0.0f;
+  static inline float unscaledDeltaTime = 0.0f;
+  static inline float time = 0.0f;  // scaled game time since start
+  static inline float unscaledTime = 0.0f;
+  static inline float fixedTime = 0.0f;
+  static inline float fixedDeltaTime = 0.02f;
+  static inline float maximumDeltaTime = 1.0f / 3.0f;
+  static inline int frameCount = 0;
+
+  static void Reset() {
+    timeScale = 1.0f;
+    deltaTime = unscaledDeltaTime = time = unscaledTime = fixedTime = 0.0f;
+    frameCount = 0;
+  }
+};
+
+}  // namespace engine
