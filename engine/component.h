@@ -33,7 +33,9 @@ class Component : public Object {
   bool isActiveAndEnabled() const { return live_; }
 
   template <class T>
-  T* GetComponent() const { return owner_->GetComponent<T>(); }
+  T* GetComponent() const {
+    return owner_->GetComponent<T>();
+  }
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const {
     return owner_->GetComponentInChildren<T>(includeInactive);
@@ -75,6 +77,7 @@ class Component : public Object {
   friend class Engine;
   friend class SceneBuilder;
   friend struct TypeInfo;
+  friend class Registry;
   GameObject* owner_ = nullptr;
   const TypeInfo* type_ = nullptr;
   bool enabled_ = true;

@@ -75,7 +75,7 @@ class Engine {
   struct Hooks {
     std::function<void(float)> physicsStep;  // after FixedUpdate, once per fixed step
     std::function<void()> render;
-    std::function<void()> afterFrame;        // audio bookkeeping etc.
+    std::function<void()> afterFrame;  // audio bookkeeping etc.
     std::function<void()> beforeSceneSwitch;
   };
   Hooks hooks;
@@ -88,6 +88,8 @@ class Engine {
   void OnEnabledChanged(Component* component);
   void OnComponentAdded(Component* component);
   bool ticking() const { return ticking_; }
+  void DetachRoot(GameObject* g, std::unique_ptr<GameObject>& out);
+  void AttachRoot(std::unique_ptr<GameObject> g);
 
  private:
   Engine() = default;
@@ -100,6 +102,7 @@ class Engine {
   void Teardown(GameObject* g);
   void TeardownComponent(Component* c);
   void MarkInWorld(GameObject* g, bool in);
+  static void Compact(std::vector<Component*>& list, int& holes);
   void AddUpdater(Component* c);
   void RemoveUpdater(Component* c);
 
@@ -120,10 +123,18 @@ class Engine {
 };
 
 // Shorthands for game code.
-inline void Destroy(GameObject* g, float delay = 0) { Engine::Get().Destroy(g, delay); }
-inline void Destroy(Component* c, float delay = 0) { Engine::Get().Destroy(c, delay); }
-inline void DontDestroyOnLoad(GameObject* g) { Engine::Get().DontDestroyOnLoad(g); }
-inline GameObject* FindWithTag(std::string_view tag) { return Engine::Get().FindWithTag(tag); }
+inline void Destroy(GameObject* g, float delay = 0) {
+  Engine::Get().Destroy(g, delay);
+}
+inline void Destroy(Component* c, float delay = 0) {
+  Engine::Get().Destroy(c, delay);
+}
+inline void DontDestroyOnLoad(GameObject* g) {
+  Engine::Get().DontDestroyOnLoad(g);
+}
+inline GameObject* FindWithTag(std::string_view tag) {
+  return Engine::Get().FindWithTag(tag);
+}
 template <class T>
 T* FindObjectOfType(bool includeInactive = false) {
   return Engine::Get().FindObjectOfType<T>(includeInactive);

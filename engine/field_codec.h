@@ -23,6 +23,7 @@ struct FieldError : std::runtime_error {
 // A reference to resolve after the tree is built: `apply` receives the object the path names and
 // returns an error text, empty on success.
 struct PendingRef {
+  std::string file;
   std::string path;
   std::string objectPath;  // of the object whose field holds the reference, for messages
   std::string field;
@@ -40,7 +41,8 @@ struct LoadContext {
   std::vector<PendingRef> pending;
 
   void Defer(std::string path, std::function<std::string(GameObject*)> apply) {
-    pending.push_back({std::move(path), objectPath, field, self, prefabRoot, std::move(apply)});
+    pending.push_back(
+        {file, std::move(path), objectPath, field, self, prefabRoot, std::move(apply)});
   }
 };
 
@@ -198,8 +200,8 @@ struct RegisterRecord {
 };
 }  // namespace engine
 
-#define HAULER_RECORD(S)                                                                   \
-  static void HaulerRecord_##S(::engine::RecordBuilder<S>& r);                             \
-  [[maybe_unused]] static const ::engine::RegisterRecord<S> hauler_record_##S(#S,          \
-                                                                      &HaulerRecord_##S); \
+#define HAULER_RECORD(S)                                                                          \
+  static void HaulerRecord_##S(::engine::RecordBuilder<S>& r);                                    \
+  [[maybe_unused]] static const ::engine::RegisterRecord<S> hauler_record_##S(#S,                 \
+                                                                              &HaulerRecord_##S); \
   static void HaulerRecord_##S([[maybe_unused]] ::engine::RecordBuilder<S>& r)

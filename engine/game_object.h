@@ -45,10 +45,13 @@ class Transform {
   Vec3 TransformPoint(Vec3 local) const;
   Vec3 InverseTransformPoint(Vec3 world) const;
   void Translate(Vec3 worldDelta) { SetPosition(position() + worldDelta); }
-  void Rotate(Vec3 eulerDegrees) { localRotation = Normalized(localRotation * FromEuler(eulerDegrees)); }
+  void Rotate(Vec3 eulerDegrees) {
+    localRotation = Normalized(localRotation * FromEuler(eulerDegrees));
+  }
   void LookAt(Vec3 worldTarget);
 
-  // Moves this object under a new parent (nullptr: a scene root), keeping its world pose when asked.
+  // Moves this object under a new parent (nullptr: a scene root), keeping its world pose when
+  // asked.
   void SetParent(Transform* parent, bool keepWorld = true);
 
  private:
@@ -126,6 +129,7 @@ class GameObject : public Object {
 
  private:
   friend class Transform;
+  friend class Component;
   friend class Engine;
   friend class SceneBuilder;
   template <class T>

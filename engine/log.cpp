@@ -13,28 +13,43 @@ constexpr size_t kMaxKeptLines = 100000;
 
 const char* LogLevelName(LogLevel level) {
   switch (level) {
-    case LogLevel::Debug: return "debug";
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
-    case LogLevel::Exception: return "exception";
+    case LogLevel::Debug:
+      return "debug";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
+    case LogLevel::Exception:
+      return "exception";
   }
   return "?";
 }
 
 void Log(LogLevel level, std::string_view text) {
-  if (g_lines.size() >= kMaxKeptLines) g_lines.erase(g_lines.begin(), g_lines.begin() + kMaxKeptLines / 2);
+  if (g_lines.size() >= kMaxKeptLines)
+    g_lines.erase(g_lines.begin(), g_lines.begin() + kMaxKeptLines / 2);
   g_lines.push_back({level, std::string(text)});
-  for (LogCapture* c = g_capture; c; c = c->previous_) c->lines_.push_back({level, std::string(text)});
+  for (LogCapture* c = g_capture; c; c = c->previous_)
+    c->lines_.push_back({level, std::string(text)});
   if (g_printing && level >= g_printLevel) {
     std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), int(text.size()), text.data());
   }
 }
 
-void SetLogPrintLevel(LogLevel level) { g_printLevel = level; }
-void SetLogPrinting(bool on) { g_printing = on; }
-const std::vector<LogLine>& LogLines() { return g_lines; }
-void ClearLog() { g_lines.clear(); }
+void SetLogPrintLevel(LogLevel level) {
+  g_printLevel = level;
+}
+void SetLogPrinting(bool on) {
+  g_printing = on;
+}
+const std::vector<LogLine>& LogLines() {
+  return g_lines;
+}
+void ClearLog() {
+  g_lines.clear();
+}
 
 bool LogContains(std::string_view text) {
   for (const auto& l : g_lines)
@@ -42,7 +57,9 @@ bool LogContains(std::string_view text) {
   return false;
 }
 
-LogCapture::LogCapture() : previous_(g_capture) { g_capture = this; }
+LogCapture::LogCapture() : previous_(g_capture) {
+  g_capture = this;
+}
 LogCapture::~LogCapture() {
   // Captures nest like a stack; unlink this one wherever it sits.
   LogCapture** p = &g_capture;

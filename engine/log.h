@@ -17,11 +17,21 @@ struct LogLine {
 const char* LogLevelName(LogLevel level);
 
 void Log(LogLevel level, std::string_view text);
-inline void LogDebug(std::string_view t) { Log(LogLevel::Debug, t); }
-inline void LogInfo(std::string_view t) { Log(LogLevel::Info, t); }
-inline void LogWarning(std::string_view t) { Log(LogLevel::Warning, t); }
-inline void LogError(std::string_view t) { Log(LogLevel::Error, t); }
-inline void LogException(std::string_view t) { Log(LogLevel::Exception, t); }
+inline void LogDebug(std::string_view t) {
+  Log(LogLevel::Debug, t);
+}
+inline void LogInfo(std::string_view t) {
+  Log(LogLevel::Info, t);
+}
+inline void LogWarning(std::string_view t) {
+  Log(LogLevel::Warning, t);
+}
+inline void LogError(std::string_view t) {
+  Log(LogLevel::Error, t);
+}
+inline void LogException(std::string_view t) {
+  Log(LogLevel::Exception, t);
+}
 
 // Lines at or above this level are printed to stderr (default: warnings and worse).
 void SetLogPrintLevel(LogLevel level);

@@ -19,8 +19,18 @@ struct Vec2 {
 
 struct Vec3 {
   float x = 0, y = 0, z = 0;
-  Vec3& operator+=(Vec3 o) { x += o.x; y += o.y; z += o.z; return *this; }
-  Vec3& operator-=(Vec3 o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
+  Vec3& operator+=(Vec3 o) {
+    x += o.x;
+    y += o.y;
+    z += o.z;
+    return *this;
+  }
+  Vec3& operator-=(Vec3 o) {
+    x -= o.x;
+    y -= o.y;
+    z -= o.z;
+    return *this;
+  }
   friend Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
   friend Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
   friend Vec3 operator-(Vec3 a) { return {-a.x, -a.y, -a.z}; }
@@ -35,18 +45,28 @@ struct Vec3 {
   static Vec3 right() { return {1, 0, 0}; }
 };
 
-inline float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline float Dot(Vec3 a, Vec3 b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 inline Vec3 Cross(Vec3 a, Vec3 b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-inline float Length(Vec3 a) { return std::sqrt(Dot(a, a)); }
-inline float Distance(Vec3 a, Vec3 b) { return Length(a - b); }
+inline float Length(Vec3 a) {
+  return std::sqrt(Dot(a, a));
+}
+inline float Distance(Vec3 a, Vec3 b) {
+  return Length(a - b);
+}
 inline Vec3 Normalized(Vec3 a) {
   float l = Length(a);
   return l > 1e-6f ? a / l : Vec3{};
 }
-inline Vec3 Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
-inline Vec3 Scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+inline Vec3 Lerp(Vec3 a, Vec3 b, float t) {
+  return a + (b - a) * t;
+}
+inline Vec3 Scale(Vec3 a, Vec3 b) {
+  return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
 
 struct Quat {
   float x = 0, y = 0, z = 0, w = 1;
@@ -79,9 +99,15 @@ struct Color {
   friend bool operator==(Color a, Color b) = default;
 };
 
-inline float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
-inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline float LerpF(float a, float b, float t) { return a + (b - a) * t; }
+inline float Clamp01(float v) {
+  return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
+inline float Clamp(float v, float lo, float hi) {
+  return v < lo ? lo : (v > hi ? hi : v);
+}
+inline float LerpF(float a, float b, float t) {
+  return a + (b - a) * t;
+}
 // Moves towards a target at most maxDelta per call.
 inline float MoveTowards(float cur, float target, float maxDelta) {
   if (std::fabs(target - cur) <= maxDelta) return target;

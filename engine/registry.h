@@ -75,12 +75,12 @@ class TypeBuilder {
  public:
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
-  template <class M>
-  TypeBuilder& Field(std::string name, M T::*member) {
-    info_.fields.push_back({std::move(name), [member](Component& c, const nlohmann::json& j,
-                                                      LoadContext& ctx) {
-                              FieldCodec<M>::Read(j, ctx, static_cast<T&>(c).*member);
-                            }});
+  template <class M, class C, class = std::enable_if_t<std::is_base_of_v<C, T>>>
+  TypeBuilder& Field(std::string name, M C::*member) {
+    info_.fields.push_back(
+        {std::move(name), [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+           FieldCodec<M>::Read(j, ctx, static_cast<T&>(c).*member);
+         }});
     return *this;
   }
 
@@ -101,12 +101,19 @@ class TypeBuilder {
  private:
   template <class Arg>
   static constexpr ArgKind KindOf() {
-    if constexpr (std::is_same_v<Arg, int>) return ArgKind::Int;
-    else if constexpr (std::is_same_v<Arg, bool>) return ArgKind::Bool;
-    else if constexpr (std::is_same_v<Arg, float>) return ArgKind::Float;
-    else if constexpr (std::is_same_v<Arg, std::string>) return ArgKind::String;
-    else if constexpr (std::is_same_v<Arg, GameObject*>) return ArgKind::Object;
-    else static_assert(sizeof(Arg) == 0, "operation argument must be int, bool, float, string or GameObject*");
+    if constexpr (std::is_same_v<Arg, int>)
+      return ArgKind::Int;
+    else if constexpr (std::is_same_v<Arg, bool>)
+      return ArgKind::Bool;
+    else if constexpr (std::is_same_v<Arg, float>)
+      return ArgKind::Float;
+    else if constexpr (std::is_same_v<Arg, std::string>)
+      return ArgKind::String;
+    else if constexpr (std::is_same_v<Arg, GameObject*>)
+      return ArgKind::Object;
+    else
+      static_assert(sizeof(Arg) == 0,
+                    "operation argument must be int, bool, float, string or GameObject*");
   }
   TypeInfo& info_;
 };
@@ -126,8 +133,8 @@ bool CallOperation(Component& target, std::string_view operation, const OpArg& a
 
 }  // namespace engine
 
-#define HAULER_COMPONENT(T)                                                            \
-  static void HaulerRegister_##T(::engine::TypeBuilder<T>& t);                        \
-  [[maybe_unused]] static const ::engine::RegisterType<T> hauler_registered_##T(#T,    \
-                                                                 &HaulerRegister_##T); \
+#define HAULER_COMPONENT(T)                                                      \
+  static void HaulerRegister_##T(::engine::TypeBuilder<T>& t);                   \
+  [[maybe_unused]] static const ::engine::RegisterType<T> hauler_registered_##T( \
+      #T, &HaulerRegister_##T);                                                  \
   static void HaulerRegister_##T([[maybe_unused]] ::engine::TypeBuilder<T>& t)

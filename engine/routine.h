@@ -108,7 +108,9 @@ struct WaitForSecondsRealtime : WaitBase {
 };
 
 struct NextFrame : WaitBase {
-  void await_suspend(std::coroutine_handle<RoutinePromise> h) { h.promise().SetWait(WaitKind::Frame); }
+  void await_suspend(std::coroutine_handle<RoutinePromise> h) {
+    h.promise().SetWait(WaitKind::Frame);
+  }
 };
 
 struct WaitForEndOfFrame : WaitBase {
@@ -140,7 +142,9 @@ struct WaitForRoutine {
     return s ? s->last : std::any{};
   }
 };
-inline WaitForRoutine operator co_await(const RoutineHandle& r) { return WaitForRoutine{r.lock()}; }
+inline WaitForRoutine operator co_await(const RoutineHandle& r) {
+  return WaitForRoutine{r.lock()};
+}
 
 // Runs every started routine at the points of the frame order.
 class RoutineScheduler {

@@ -13,6 +13,10 @@ class AsyncOperation {
   bool allowSceneActivation = true;
   int buildIndex() const { return buildIndex_; }
   bool failed() const { return failed_; }
+  void MarkFailed() {
+    failed_ = true;
+    done_ = true;
+  }
 
  private:
   friend class SceneManager;

@@ -20,7 +20,7 @@ struct Texture {
   Color a = {1, 1, 1, 1};
   Color b = {0, 0, 0, 1};
   int size = 64;
-  float scale = 8;  // pattern repeats per texture
+  float scale = 8;   // pattern repeats per texture
   std::string file;  // for "image": path of a PNG (for downloaded icons)
   // Pixels for textures made at run time (downloaded icons); RGBA8, width x height.
   int width = 0, height = 0;
@@ -47,9 +47,9 @@ struct ClipDesc {
   float frequency = 440;
   float length = 0.1f;  // seconds (per note when notes are given)
   float volume = 0.5f;
-  float noise = 0;      // 0..1 noise mixed in
+  float noise = 0;  // 0..1 noise mixed in
   float attack = 0.005f, decay = 0.05f, sustain = 0.7f, release = 0.05f;
-  float sweep = 0;      // frequency change per second (clicks, chirps)
+  float sweep = 0;           // frequency change per second (clicks, chirps)
   std::vector<float> notes;  // frequencies played one after another; 0 is a rest
   bool loop = false;
 };
@@ -80,7 +80,9 @@ class Assets {
   std::shared_ptr<AudioClip> AddClip(const std::string& name);
   void Clear();
 
-  const std::unordered_map<std::string, std::shared_ptr<Material>>& materials() const { return materials_; }
+  const std::unordered_map<std::string, std::shared_ptr<Material>>& materials() const {
+    return materials_;
+  }
 
  private:
   std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;

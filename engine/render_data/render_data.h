@@ -75,7 +75,7 @@ class ParticleSystem : public Component {
 class Animator : public Component {
  public:
   std::map<std::string, int> integers;  // declared parameters with their start values
-  std::string state;                     // free text the renderer may show
+  std::string state;                    // free text the renderer may show
   void SetInteger(const std::string& name, int value);
   int GetInteger(const std::string& name) const;
   void SetTrigger(const std::string& name) { triggers.push_back(name); }

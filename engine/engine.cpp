@@ -1,0 +1,400 @@
+#include "engine/engine.h"
+
+#include <algorithm>
+
+#include "engine/audio/audio_source.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/scene_manager.h"
+#include "engine/time.h"
+
+namespace engine {
+
+Engine& Engine::Get() {
+  static Engine engine;
+  return engine;
+}
+
+namespace {
+// Game code must never take the loop down: a throwing callback is logged and the frame goes on.
+template <class F>
+void Guarded(Component* c, const char* what, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    LogException(std::string(what) + " of " + std::string(c->typeName()) + " on '" +
+                 c->gameObject()->name + "': " + e.what());
+  }
+}
+}  // namespace
+
+void Engine::Reset() {
+  auto teardownAll = [this](std::vector<std::unique_ptr<GameObject>>& list) {
+    for (auto& r : list) Teardown(r.get());
+    list.clear();
+  };
+  teardownAll(sceneRoots_);
+  teardownAll(survivors_);
+  updaters_.clear();
+  updaterHoles_ = 0;
+  startQueue_.clear();
+  destroyQueue_.clear();
+  delayedDestroy_.clear();
+  invokes_.Clear();
+  routines_.Clear();
+  Time::Reset();
+  Input::Reset();
+  SceneManager::Reset();
+}
+
+GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
+  return Adopt(std::make_unique<GameObject>(std::move(name)), parent);
+}
+
+GameObject* Engine::Adopt(std::unique_ptr<GameObject> root, GameObject* parent) {
+  GameObject* raw = root.get();
+  raw->parent_ = parent;
+  if (parent) {
+    parent->children_.push_back(std::move(root));
+  } else {
+    sceneRoots_.push_back(std::move(root));
+  }
+  if (!parent || parent->inWorld_) {
+    MarkInWorld(raw, true);
+    RefreshSubtree(raw);
+  }
+  return raw;
+}
+
+void Engine::MarkInWorld(GameObject* g, bool in) {
+  g->inWorld_ = in;
+  for (auto& c : g->components_) c->owner_ = g;
+  for (auto& ch : g->children_) MarkInWorld(ch.get(), in);
+}
+
+void Engine::DetachRoot(GameObject* g, std::unique_ptr<GameObject>& out) {
+  for (auto* list : {&sceneRoots_, &survivors_})
+    for (auto it = list->begin(); it != list->end(); ++it)
+      if (it->get() == g) {
+        out = std::move(*it);
+        list->erase(it);
+        return;
+      }
+}
+
+void Engine::AttachRoot(std::unique_ptr<GameObject> g) {
+  (g->survives_ ? survivors_ : sceneRoots_).push_back(std::move(g));
+}
+
+// --- lifecycle ---
+
+void Engine::Refresh(Component* c) {
+  GameObject* g = c->owner_;
+  bool active = g->inWorld_ && !c->doomed_ && g->activeInHierarchy();
+  if (active && !c->awoken_) {
+    c->awoken_ = true;
+    Guarded(c, "Awake", [&] { c->Awake(); });
+    active = g->inWorld_ && !c->doomed_ && g->activeInHierarchy();
+  }
+  bool want = active && c->enabled_;
+  if (want && !c->live_) {
+    c->live_ = true;
+    AddUpdater(c);
+    Guarded(c, "OnEnable", [&] { c->OnEnable(); });
+    if (c->live_ && !c->started_ && !c->startQueued_) {
+      c->startQueued_ = true;
+      startQueue_.push_back(Ref<Component>(c));
+    }
+  } else if (!want && c->live_) {
+    c->live_ = false;
+    RemoveUpdater(c);
+    Guarded(c, "OnDisable", [&] { c->OnDisable(); });
+  }
+}
+
+void Engine::RefreshSubtree(GameObject* g) {
+  bool active = g->activeInHierarchy();
+  if (!active) routines_.StopForObject(g->id());
+  // Indices, not iterators: callbacks may add components or children while we walk.
+  for (size_t i = 0; i < g->components_.size(); ++i) Refresh(g->components_[i].get());
+  for (size_t i = 0; i < g->children_.size(); ++i) RefreshSubtree(g->children_[i].get());
+}
+
+void Engine::OnActiveChanged(GameObject* g) {
+  RefreshSubtree(g);
+}
+void Engine::OnEnabledChanged(Component* c) {
+  Refresh(c);
+}
+void Engine::OnComponentAdded(Component* c) {
+  Refresh(c);
+}
+
+void Engine::AddUpdater(Component* c) {
+  c->updateIndex_ = int(updaters_.size());
+  updaters_.push_back(c);
+}
+
+void Engine::RemoveUpdater(Component* c) {
+  if (c->updateIndex_ >= 0 && size_t(c->updateIndex_) < updaters_.size() &&
+      updaters_[size_t(c->updateIndex_)] == c) {
+    updaters_[size_t(c->updateIndex_)] = nullptr;
+    ++updaterHoles_;
+  }
+  c->updateIndex_ = -1;
+}
+
+void Engine::RunStarts() {
+  // Starts queued by other starts run in the same pass, still before any first update.
+  for (size_t i = 0; i < startQueue_.size(); ++i) {
+    Component* c = startQueue_[i].get();
+    if (!c) continue;
+    c->startQueued_ = false;
+    if (!c->live_ || c->started_) continue;
+    c->started_ = true;
+    Guarded(c, "Start", [&] { c->Start(); });
+  }
+  startQueue_.clear();
+}
+
+void Engine::RunUpdates(int which) {
+  size_t n = updaters_.size();  // those enabled during this pass wait for their Start
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = updaters_[i];
+    if (!c || !c->started_) continue;
+    switch (which) {
+      case 0:
+        Guarded(c, "FixedUpdate", [&] { c->FixedUpdate(); });
+        break;
+      case 1:
+        Guarded(c, "Update", [&] { c->Update(); });
+        break;
+      default:
+        Guarded(c, "LateUpdate", [&] { c->LateUpdate(); });
+        break;
+    }
+  }
+}
+
+void Engine::RunFixedSteps() {
+  float frameDelta = Time::deltaTime;
+  while (Time::fixedTime + Time::fixedDeltaTime <= Time::time + 1e-6f) {
+    Time::fixedTime += Time::fixedDeltaTime;
+    Time::deltaTime = Time::fixedDeltaTime;
+    RunUpdates(0);
+    if (hooks.physicsStep) hooks.physicsStep(Time::fixedDeltaTime);
+  }
+  Time::deltaTime = frameDelta;
+}
+
+void Engine::Compact(std::vector<Component*>& list, int& holes) {
+  if (holes == 0) return;
+  size_t w = 0;
+  for (size_t r = 0; r < list.size(); ++r)
+    if (list[r]) {
+      list[r]->updateIndex_ = int(w);
+      list[w++] = list[r];
+    }
+  list.resize(w);
+  holes = 0;
+}
+
+void Engine::Tick(float unscaled) {
+  if (unscaled < 0) unscaled = 0;
+  if (unscaled > Time::maximumDeltaTime) unscaled = Time::maximumDeltaTime;
+  float scale = Time::timeScale > 0 ? Time::timeScale : 0;
+  Time::unscaledDeltaTime = unscaled;
+  Time::unscaledTime += unscaled;
+  Time::deltaTime = unscaled * scale;
+  Time::time += Time::deltaTime;
+  ++Time::frameCount;
+  ticking_ = true;
+  Input::BeginFrame();  // presses fed since the last frame read as "down" in this one
+
+  RunStarts();      // 1
+  RunFixedSteps();  // 2
+  Compact(updaters_, updaterHoles_);
+  RunUpdates(1);                     // 3
+  invokes_.RunDue(Time::time);       // 4
+  routines_.ResumeFrameWaits();      // 5
+  RunUpdates(2);                     // 6
+  if (hooks.render) hooks.render();  // 7
+  routines_.ResumeEndOfFrame();      // 8
+  RunDestruction();                  // 9
+  Compact(updaters_, updaterHoles_);
+  Audio::Get().Update();
+  if (hooks.afterFrame) hooks.afterFrame();
+  ticking_ = false;
+  SceneManager::ProcessPendingLoads();  // 10
+}
+
+// --- destruction ---
+
+void Engine::Destroy(GameObject* g, float delay) {
+  if (!g) return;
+  if (delay > 0) {
+    delayedDestroy_.push_back({Time::time + delay, g->id()});
+    return;
+  }
+  if (g->doomed_) return;
+  g->doomed_ = true;
+  destroyQueue_.push_back(g->id());
+}
+
+void Engine::Destroy(Component* c, float delay) {
+  if (!c) return;
+  if (delay > 0) {
+    delayedDestroy_.push_back({Time::time + delay, c->id()});
+    return;
+  }
+  if (c->doomed_) return;
+  c->doomed_ = true;
+  destroyQueue_.push_back(c->id());
+}
+
+void Engine::TeardownComponent(Component* c) {
+  if (c->live_) {
+    c->live_ = false;
+    RemoveUpdater(c);
+    Guarded(c, "OnDisable", [&] { c->OnDisable(); });
+  }
+  routines_.StopForComponent(c);
+  invokes_.Cancel(c);
+  if (c->awoken_) Guarded(c, "OnDestroy", [&] { c->OnDestroy(); });
+  c->awoken_ = false;
+}
+
+void Engine::Teardown(GameObject* g) {
+  g->doomed_ = true;
+  routines_.StopForObject(g->id());
+  for (size_t i = 0; i < g->components_.size(); ++i) TeardownComponent(g->components_[i].get());
+  for (size_t i = 0; i < g->children_.size(); ++i) Teardown(g->children_[i].get());
+}
+
+void Engine::RunDestruction() {
+  if (!delayedDestroy_.empty()) {
+    std::vector<Delayed> due;
+    auto it = std::stable_partition(delayedDestroy_.begin(), delayedDestroy_.end(),
+                                    [](const Delayed& d) { return d.due > Time::time; });
+    due.assign(it, delayedDestroy_.end());
+    delayedDestroy_.erase(it, delayedDestroy_.end());
+    for (auto& d : due) {
+      Object* o = Object::Resolve(d.target);
+      if (auto* g = dynamic_cast<GameObject*>(o))
+        Destroy(g);
+      else if (auto* c = dynamic_cast<Component*>(o))
+        Destroy(c);
+    }
+  }
+  // OnDestroy may destroy more; keep going until the queue is empty.
+  while (!destroyQueue_.empty()) {
+    std::vector<ObjectId> batch;
+    batch.swap(destroyQueue_);
+    for (ObjectId id : batch) {
+      Object* o = Object::Resolve(id);
+      if (auto* g = dynamic_cast<GameObject*>(o)) {
+        Teardown(g);
+        std::unique_ptr<GameObject> owned;
+        if (GameObject* p = g->parent_) {
+          auto& list = p->children_;
+          for (auto it = list.begin(); it != list.end(); ++it)
+            if (it->get() == g) {
+              owned = std::move(*it);
+              list.erase(it);
+              break;
+            }
+        } else {
+          DetachRoot(g, owned);
+        }
+        owned.reset();
+      } else if (auto* c = dynamic_cast<Component*>(o)) {
+        TeardownComponent(c);
+        auto& list = c->owner_->components_;
+        for (auto it = list.begin(); it != list.end(); ++it)
+          if (it->get() == c) {
+            list.erase(it);
+            break;
+          }
+      }
+    }
+  }
+}
+
+void Engine::DontDestroyOnLoad(GameObject* g) {
+  if (!g) return;
+  GameObject* root = g;
+  while (root->parent_) root = root->parent_;
+  if (root->survives_) return;
+  std::unique_ptr<GameObject> owned;
+  DetachRoot(root, owned);
+  if (!owned) return;
+  root->survives_ = true;
+  survivors_.push_back(std::move(owned));
+}
+
+void Engine::SwitchScene(std::vector<std::unique_ptr<GameObject>> roots) {
+  if (hooks.beforeSceneSwitch) hooks.beforeSceneSwitch();
+  std::vector<std::unique_ptr<GameObject>> old;
+  old.swap(sceneRoots_);
+  for (auto& r : old) Teardown(r.get());
+  old.clear();
+  Compact(updaters_, updaterHoles_);
+  for (auto& r : roots) {
+    r->parent_ = nullptr;
+    MarkInWorld(r.get(), true);
+    sceneRoots_.push_back(std::move(r));
+  }
+  // Every active object is created and enabled in hierarchy order before anything starts.
+  for (size_t i = 0; i < sceneRoots_.size(); ++i) RefreshSubtree(sceneRoots_[i].get());
+}
+
+// --- finding ---
+
+void Engine::VisitObjects(const std::function<void(GameObject&)>& fn) const {
+  std::function<void(GameObject&)> walk = [&](GameObject& g) {
+    if (g.doomed_) return;
+    fn(g);
+    for (size_t i = 0; i < g.children_.size(); ++i) walk(*g.children_[i]);
+  };
+  for (size_t i = 0; i < sceneRoots_.size(); ++i) walk(*sceneRoots_[i]);
+  for (size_t i = 0; i < survivors_.size(); ++i) walk(*survivors_[i]);
+}
+
+GameObject* Engine::FindWithTag(std::string_view tag) const {
+  GameObject* found = nullptr;
+  VisitObjects([&](GameObject& g) {
+    if (!found && g.tag == tag && g.activeInHierarchy()) found = &g;
+  });
+  return found;
+}
+
+std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  VisitObjects([&](GameObject& g) {
+    if (g.tag == tag && g.activeInHierarchy()) out.push_back(&g);
+  });
+  return out;
+}
+
+GameObject* Engine::Find(std::string_view path) const {
+  if (path.empty()) return nullptr;
+  if (path.front() == '/' || path.find('/') != std::string_view::npos) {
+    if (path.front() == '/') path.remove_prefix(1);
+    size_t slash = path.find('/');
+    std::string_view root = path.substr(0, slash);
+    std::string_view rest = slash == std::string_view::npos ? "" : path.substr(slash + 1);
+    for (auto* list : {&sceneRoots_, &survivors_})
+      for (auto& r : *list)
+        if (r->name == root && !r->doomed_) {
+          if (Transform* t = r->transform.Find(rest)) return t->gameObject();
+        }
+    return nullptr;
+  }
+  GameObject* found = nullptr;
+  VisitObjects([&](GameObject& g) {
+    if (!found && g.name == path && g.activeInHierarchy()) found = &g;
+  });
+  return found;
+}
+
+}  // namespace engine

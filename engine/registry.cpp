@@ -1,0 +1,123 @@
+#include "engine/registry.h"
+
+#include "engine/log.h"
+
+namespace engine {
+
+const char* ArgKindName(ArgKind k) {
+  switch (k) {
+    case ArgKind::None:
+      return "no argument";
+    case ArgKind::Int:
+      return "an int";
+    case ArgKind::Float:
+      return "a float";
+    case ArgKind::String:
+      return "a string";
+    case ArgKind::Object:
+      return "an object";
+    case ArgKind::Bool:
+      return "a bool";
+  }
+  return "?";
+}
+
+const FieldInfo* TypeInfo::FindField(std::string_view n) const {
+  for (auto& f : fields)
+    if (f.name == n) return &f;
+  return nullptr;
+}
+
+const OpInfo* TypeInfo::FindOp(std::string_view n) const {
+  for (auto& o : ops)
+    if (o.name == n) return &o;
+  return nullptr;
+}
+
+Registry& Registry::Get() {
+  static Registry registry;
+  return registry;
+}
+
+TypeInfo& Registry::Add(std::string name, std::type_index type) {
+  auto& slot = byName_[name];
+  if (!slot) slot = std::make_unique<TypeInfo>();
+  slot->name = std::move(name);
+  slot->type = type;
+  byType_[type] = slot.get();
+  return *slot;
+}
+
+const TypeInfo* Registry::Find(std::string_view name) const {
+  auto it = byName_.find(std::string(name));
+  return it == byName_.end() ? nullptr : it->second.get();
+}
+
+const TypeInfo* Registry::Find(std::type_index type) const {
+  auto it = byType_.find(type);
+  return it == byType_.end() ? nullptr : it->second;
+}
+
+std::vector<const TypeInfo*> Registry::All() const {
+  std::vector<const TypeInfo*> out;
+  for (auto& [n, t] : byName_) out.push_back(t.get());
+  return out;
+}
+
+std::unique_ptr<Component> Registry::Create(const TypeInfo& type) const {
+  auto c = type.create();
+  c->type_ = &type;
+  return c;
+}
+
+template <>
+std::optional<int> ConvertArg<int>(const OpArg& a) {
+  if (auto* i = std::get_if<int>(&a)) return *i;
+  if (auto* f = std::get_if<float>(&a)) return int(*f);
+  if (std::holds_alternative<std::monostate>(a)) return 0;
+  return std::nullopt;
+}
+template <>
+std::optional<bool> ConvertArg<bool>(const OpArg& a) {
+  if (auto* i = std::get_if<int>(&a)) return *i != 0;
+  if (std::holds_alternative<std::monostate>(a)) return false;
+  return std::nullopt;
+}
+template <>
+std::optional<float> ConvertArg<float>(const OpArg& a) {
+  if (auto* f = std::get_if<float>(&a)) return *f;
+  if (auto* i = std::get_if<int>(&a)) return float(*i);
+  if (std::holds_alternative<std::monostate>(a)) return 0.0f;
+  return std::nullopt;
+}
+template <>
+std::optional<std::string> ConvertArg<std::string>(const OpArg& a) {
+  if (auto* s = std::get_if<std::string>(&a)) return *s;
+  if (std::holds_alternative<std::monostate>(a)) return std::string();
+  return std::nullopt;
+}
+template <>
+std::optional<GameObject*> ConvertArg<GameObject*>(const OpArg& a) {
+  if (auto* r = std::get_if<GameObjectRef>(&a)) return r->get();
+  if (std::holds_alternative<std::monostate>(a)) return static_cast<GameObject*>(nullptr);
+  return std::nullopt;
+}
+
+bool CallOperation(Component& target, std::string_view operation, const OpArg& arg) {
+  const TypeInfo* t = target.typeInfo();
+  const OpInfo* op = t ? t->FindOp(operation) : nullptr;
+  if (!op) {
+    LogError(std::string(target.typeName()) + " has no operation '" + std::string(operation) + "'");
+    return false;
+  }
+  try {
+    op->call(target, arg);
+  } catch (const std::exception& e) {
+    LogException(std::string(target.typeName()) + "." + std::string(operation) +
+                 " threw: " + e.what());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine

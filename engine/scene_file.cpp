@@ -1,0 +1,372 @@
+#include "engine/scene_file.h"
+
+#include <unistd.h>
+#include <fstream>
+#include <sstream>
+#include <unordered_map>
+
+#include "engine/component.h"
+#include "engine/field_codec.h"
+#include "engine/registry.h"
+
+namespace engine {
+
+namespace {
+std::filesystem::path g_contentDir;
+
+std::filesystem::path FindContentDir() {
+  if (const char* env = std::getenv("HAULER_CONTENT"); env && *env) return env;
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    for (auto dir = exe.parent_path(); !dir.empty() && dir != dir.root_path();
+         dir = dir.parent_path()) {
+      if (std::filesystem::exists(dir / "content" / "build.json")) return dir / "content";
+    }
+  }
+#ifdef HAULER_SOURCE_DIR
+  return std::filesystem::path(HAULER_SOURCE_DIR) / "content";
+#else
+  return "content";
+#endif
+}
+
+struct Failure {
+  std::string message;
+};
+
+using json = nlohmann::json;
+
+bool ReadText(const std::filesystem::path& p, std::string& out) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+json ParseJson(const std::string& text, const std::string& file) {
+  try {
+    return json::parse(text, nullptr, true, true);
+  } catch (const json::parse_error& e) {
+    throw Failure{file + ": invalid JSON: " + e.what()};
+  }
+}
+
+std::unordered_map<std::string, json>& PrefabCache() {
+  static std::unordered_map<std::string, json> cache;
+  return cache;
+}
+
+class TreeBuilder {
+ public:
+  explicit TreeBuilder(std::string file) { ctx_.file = std::move(file); }
+
+  std::unique_ptr<GameObject> BuildObject(const json& j, const std::string& parentPath,
+                                          GameObject* prefabRoot) {
+    if (!j.is_object()) Fail(parentPath, std::string("expected an object, got ") + JsonTypeName(j));
+    if (j.contains("prefab")) return BuildPrefabInstance(j, parentPath, prefabRoot);
+    if (!j.contains("name") || !j["name"].is_string())
+      Fail(parentPath + "/?", "every object needs a \"name\" string");
+    auto g = std::make_unique<GameObject>(j["name"].get<std::string>());
+    std::string path = parentPath + "/" + g->name;
+    static const char* kKeys[] = {"name",     "tag",   "layer",      "active",  "position",
+                                  "rotation", "scale", "components", "children"};
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      bool known = false;
+      for (const char* k : kKeys) known |= it.key() == k;
+      if (!known) Fail(path, "unknown object property \"" + it.key() + "\"");
+    }
+    ApplyObjectProperties(*g, j, path);
+    if (j.contains("components")) AddComponents(*g, j["components"], path, prefabRoot);
+    if (j.contains("children")) AddChildren(*g, j["children"], path, prefabRoot);
+    return g;
+  }
+
+  void ResolvePending(const std::vector<std::unique_ptr<GameObject>>& roots) {
+    for (auto& p : ctx_.pending) {
+      GameObject* target = Resolve(p, roots);
+      std::string where = p.file + ": " + (p.objectPath.empty() ? "/" : p.objectPath) +
+                          (p.field.empty() ? "" : ": field '" + p.field + "'");
+      if (!target) throw Failure{where + ": path '" + p.path + "' names no object"};
+      std::string err = p.apply(target);
+      if (!err.empty()) throw Failure{where + ": " + err};
+    }
+  }
+
+ private:
+  [[noreturn]] void Fail(const std::string& path, const std::string& reason) {
+    throw Failure{ctx_.file + ": " + (path.empty() ? "/" : path) + ": " + reason};
+  }
+
+  static GameObject* FromRoots(const std::vector<std::unique_ptr<GameObject>>& roots,
+                               std::string_view rest) {
+    size_t slash = rest.find('/');
+    std::string_view head = rest.substr(0, slash);
+    std::string_view tail = slash == std::string_view::npos ? "" : rest.substr(slash + 1);
+    for (auto& r : roots)
+      if (r->name == head) {
+        if (Transform* t = r->transform.Find(tail)) return t->gameObject();
+      }
+    return nullptr;
+  }
+
+  static GameObject* Resolve(const PendingRef& p,
+                             const std::vector<std::unique_ptr<GameObject>>& roots) {
+    const std::string& path = p.path;
+    if (path.empty()) return nullptr;
+    if (path[0] == '/') return FromRoots(roots, std::string_view(path).substr(1));
+    if (path == "~" || path.rfind("~/", 0) == 0) {
+      std::string_view rest = path.size() > 2 ? std::string_view(path).substr(2) : "";
+      if (p.prefabRoot) {
+        Transform* t = p.prefabRoot->transform.Find(rest);
+        return t ? t->gameObject() : nullptr;
+      }
+      return FromRoots(roots, rest);
+    }
+    if (!p.self) return nullptr;
+    Transform* t = p.self->transform.Find(path);
+    return t ? t->gameObject() : nullptr;
+  }
+
+  void ApplyObjectProperties(GameObject& g, const json& j, const std::string& path) {
+    ctx_.objectPath = path;
+    try {
+      if (j.contains("tag")) FieldCodec<std::string>::Read(j["tag"], ctx_, g.tag);
+      if (j.contains("layer")) {
+        FieldCodec<int>::Read(j["layer"], ctx_, g.layer);
+        if (g.layer < 0 || g.layer > 31) throw FieldError("layer must be 0..31");
+      }
+      if (j.contains("active")) {
+        bool a = true;
+        FieldCodec<bool>::Read(j["active"], ctx_, a);
+        g.SetActive(a);  // not in the world yet: no callbacks
+      }
+      if (j.contains("position"))
+        FieldCodec<Vec3>::Read(j["position"], ctx_, g.transform.localPosition);
+      if (j.contains("rotation"))
+        FieldCodec<Quat>::Read(j["rotation"], ctx_, g.transform.localRotation);
+      if (j.contains("scale")) FieldCodec<Vec3>::Read(j["scale"], ctx_, g.transform.localScale);
+      if (j.contains("name") && !j["name"].is_string()) throw FieldError("name must be a string");
+    } catch (const FieldError& e) {
+      Fail(path, e.what());
+    }
+  }
+
+  void SetFields(Component& c, const TypeInfo& type, const json& j, const std::string& path,
+                 GameObject* prefabRoot, bool allowType) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const std::string& key = it.key();
+      if (allowType && key == "type") continue;
+      ctx_.objectPath = path;
+      ctx_.field = key;
+      ctx_.self = c.gameObject();
+      ctx_.prefabRoot = prefabRoot;
+      try {
+        if (key == "enabled") {
+          bool on = true;
+          FieldCodec<bool>::Read(it.value(), ctx_, on);
+          c.SetEnabled(on);
+          continue;
+        }
+        const FieldInfo* f = type.FindField(key);
+        if (!f) throw FieldError("unknown field of " + type.name);
+        f->read(c, it.value(), ctx_);
+      } catch (const FieldError& e) {
+        Fail(path, type.name + "." + key + ": " + e.what());
+      }
+    }
+    ctx_.field.clear();
+  }
+
+  void AddComponents(GameObject& g, const json& list, const std::string& path,
+                     GameObject* prefabRoot) {
+    if (!list.is_array()) Fail(path, "\"components\" must be an array");
+    for (auto& cj : list) {
+      if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+        Fail(path, "every component needs a \"type\" string");
+      std::string typeName = cj["type"].get<std::string>();
+      const TypeInfo* type = Registry::Get().Find(typeName);
+      if (!type) Fail(path, "unknown component type \"" + typeName + "\"");
+      Component* c = g.AttachComponent(Registry::Get().Create(*type));
+      SetFields(*c, *type, cj, path, prefabRoot, true);
+    }
+  }
+
+  void AddChildren(GameObject& g, const json& list, const std::string& path,
+                   GameObject* prefabRoot) {
+    if (!list.is_array()) Fail(path, "\"children\" must be an array");
+    for (auto& ch : list) {
+      SceneBuilder::AppendChild(g, BuildObject(ch, path, prefabRoot));
+    }
+  }
+
+  std::unique_ptr<GameObject> BuildPrefabInstance(const json& j, const std::string& parentPath,
+                                                  GameObject* outerPrefabRoot) {
+    if (!j["prefab"].is_string()) Fail(parentPath, "\"prefab\" must name a prefab file");
+    std::string name = j["prefab"].get<std::string>();
+    if (name.find("..") != std::string::npos || name.empty() || name[0] == '/')
+      Fail(parentPath, "prefab name \"" + name + "\" must be a path inside content/prefabs");
+    for (auto& s : stack_)
+      if (s == name) Fail(parentPath, "prefab \"" + name + "\" includes itself");
+    const json& pj = LoadPrefab(name, parentPath);
+
+    stack_.push_back(name);
+    size_t firstPending = ctx_.pending.size();
+    std::string outerFile = ctx_.file;
+    ctx_.file = "prefabs/" + name + ".json";
+    std::unique_ptr<GameObject> root;
+    if (pj.contains("prefab")) {
+      root = BuildPrefabInstance(pj, parentPath, nullptr);
+    } else {
+      root = BuildObject(pj, parentPath, nullptr);
+    }
+    // References written inside the prefab resolve against its own root.
+    RebindPrefabRoot(root.get(), firstPending);
+    ctx_.file = outerFile;
+    stack_.pop_back();
+
+    if (j.contains("name")) {
+      if (!j["name"].is_string()) Fail(parentPath, "name must be a string");
+      root->name = j["name"].get<std::string>();
+    }
+    std::string path = parentPath + "/" + root->name;
+    static const char* kKeys[] = {"prefab",    "name",       "tag",      "layer",
+                                  "active",    "position",   "rotation", "scale",
+                                  "overrides", "components", "children"};
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      bool known = false;
+      for (const char* k : kKeys) known |= it.key() == k;
+      if (!known) Fail(path, "unknown prefab instance property \"" + it.key() + "\"");
+    }
+    ApplyObjectProperties(*root, j, path);
+    if (j.contains("overrides")) ApplyOverrides(*root, j["overrides"], path, outerPrefabRoot);
+    if (j.contains("components")) AddComponents(*root, j["components"], path, outerPrefabRoot);
+    if (j.contains("children")) AddChildren(*root, j["children"], path, outerPrefabRoot);
+    return root;
+  }
+
+  // Pending references made while building a prefab carry a null root; give them this one.
+  void RebindPrefabRoot(GameObject* root, size_t first) {
+    for (size_t i = first; i < ctx_.pending.size(); ++i)
+      if (!ctx_.pending[i].prefabRoot) ctx_.pending[i].prefabRoot = root;
+  }
+
+  void ApplyOverrides(GameObject& root, const json& o, const std::string& path,
+                      GameObject* outerPrefabRoot) {
+    if (!o.is_object()) Fail(path, "\"overrides\" must be an object");
+    for (auto it = o.begin(); it != o.end(); ++it) {
+      std::string target, typeName;
+      SplitComponentRef(it.key(), target, typeName);
+      Transform* t = root.transform.Find(target);
+      if (!t) Fail(path, "override \"" + it.key() + "\": no object '" + target + "' in the prefab");
+      GameObject& g = *t->gameObject();
+      std::string objPath = path + (target.empty() ? "" : "/" + target);
+      if (!it.value().is_object()) Fail(objPath, "override \"" + it.key() + "\" must be an object");
+      if (typeName.empty()) {
+        for (auto k = it.value().begin(); k != it.value().end(); ++k) {
+          const std::string& key = k.key();
+          if (key != "active" && key != "tag" && key != "layer" && key != "position" &&
+              key != "rotation" && key != "scale")
+            Fail(objPath, "unknown object property \"" + key + "\" in override");
+        }
+        ApplyObjectProperties(g, it.value(), objPath);
+        continue;
+      }
+      Component* c = g.GetComponentByTypeName(typeName);
+      if (!c) Fail(objPath, "override \"" + it.key() + "\": the object has no " + typeName);
+      SetFields(*c, *c->typeInfo(), it.value(), objPath, outerPrefabRoot, false);
+    }
+  }
+
+  const json& LoadPrefab(const std::string& name, const std::string& parentPath) {
+    auto& cache = PrefabCache();
+    auto found = cache.find(name);
+    if (found != cache.end()) return found->second;
+    std::string text;
+    auto file = ContentDir() / "prefabs" / (name + ".json");
+    if (!ReadText(file, text))
+      Fail(parentPath, "prefab \"" + name + "\" not found at " + file.string());
+    json pj = ParseJson(text, "prefabs/" + name + ".json");
+    return cache.emplace(name, std::move(pj)).first->second;
+  }
+
+  LoadContext ctx_;
+  std::vector<std::string> stack_;
+};
+
+SceneBuild BuildTree(const json& j, const std::string& file, bool singleObject) {
+  SceneBuild out;
+  TreeBuilder b(file);
+  if (singleObject) {
+    out.roots.push_back(b.BuildObject(j, "", nullptr));
+  } else {
+    if (!j.is_object()) throw Failure{file + ": a scene file must be an object with \"objects\""};
+    for (auto it = j.begin(); it != j.end(); ++it)
+      if (it.key() != "objects" && it.key() != "name")
+        throw Failure{file + ": unknown scene property \"" + it.key() + "\""};
+    if (!j.contains("objects") || !j["objects"].is_array())
+      throw Failure{file + ": \"objects\" must be an array of objects"};
+    for (auto& o : j["objects"]) out.roots.push_back(b.BuildObject(o, "", nullptr));
+  }
+  b.ResolvePending(out.roots);
+  return out;
+}
+}  // namespace
+
+const std::filesystem::path& ContentDir() {
+  if (g_contentDir.empty()) g_contentDir = FindContentDir();
+  return g_contentDir;
+}
+
+void SetContentDir(std::filesystem::path dir) {
+  g_contentDir = std::move(dir);
+  PrefabCache().clear();
+}
+
+SceneBuild SceneBuilder::FromText(const std::string& text, const std::string& file) {
+  try {
+    return BuildTree(ParseJson(text, file), file, false);
+  } catch (const Failure& f) {
+    SceneBuild out;
+    out.error = f.message;
+    return out;
+  } catch (const std::exception& e) {
+    SceneBuild out;
+    out.error = file + ": " + e.what();
+    return out;
+  }
+}
+
+SceneBuild SceneBuilder::FromFile(const std::filesystem::path& path) {
+  std::string text;
+  if (!ReadText(path, text)) {
+    SceneBuild out;
+    out.error = path.string() + ": cannot read the scene file";
+    return out;
+  }
+  return FromText(text, path.filename().string());
+}
+
+SceneBuild SceneBuilder::Prefab(const std::string& name) {
+  json j = {{"prefab", name}};
+  try {
+    return BuildTree(j, "instantiate " + name, true);
+  } catch (const Failure& f) {
+    SceneBuild out;
+    out.error = f.message;
+    return out;
+  }
+}
+
+void SceneBuilder::ClearCache() {
+  PrefabCache().clear();
+}
+
+void SceneBuilder::AppendChild(GameObject& parent, std::unique_ptr<GameObject> child) {
+  child->parent_ = &parent;
+  parent.children_.push_back(std::move(child));
+}
+
+}  // namespace engine
