@@ -1,5 +1,7 @@
 #include "engine/registry.h"
 
+#include <cstdio>
+
 #include "engine/log.h"
 
 namespace engine {
@@ -26,6 +28,28 @@ const FieldInfo* TypeInfo::FindField(std::string_view n) const {
   for (auto& f : fields)
     if (f.name == n) return &f;
   return nullptr;
+}
+
+const FieldInfo* TypeInfo::FindReadable(std::string_view n) const {
+  for (auto& f : probes)
+    if (f.name == n) return &f;
+  for (auto& f : fields)
+    if (f.name == n && f.print) return &f;
+  return nullptr;
+}
+
+std::string ValueText(int v) { return std::to_string(v); }
+std::string ValueText(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", double(v));
+  return buf;
+}
+std::string ValueText(bool v) { return v ? "true" : "false"; }
+std::string ValueText(const std::string& v) { return v; }
+std::string ValueText(Vec2 v) { return ValueText(v.x) + " " + ValueText(v.y); }
+std::string ValueText(Vec3 v) { return ValueText(v.x) + " " + ValueText(v.y) + " " + ValueText(v.z); }
+std::string ValueText(Color c) {
+  return ValueText(c.r) + " " + ValueText(c.g) + " " + ValueText(c.b) + " " + ValueText(c.a);
 }
 
 const OpInfo* TypeInfo::FindOp(std::string_view n) const {

@@ -32,7 +32,33 @@ const char* ArgKindName(ArgKind k);
 struct FieldInfo {
   std::string name;
   std::function<void(Component&, const nlohmann::json&, LoadContext&)> read;
+  // Reads the current value back as text (scripts and tests check it); empty when not printable.
+  std::function<std::string(const Component&)> print;
 };
+
+// Text form of printable field values: numbers, bools, strings, vectors, references (object name).
+std::string ValueText(int v);
+std::string ValueText(float v);
+std::string ValueText(bool v);
+std::string ValueText(const std::string& v);
+std::string ValueText(Vec2 v);
+std::string ValueText(Vec3 v);
+std::string ValueText(Color v);
+template <class T>
+std::string ValueText(const Ref<T>& r) {
+  if (!r) return "null";
+  if constexpr (std::is_same_v<T, GameObject>) return r->name;
+  else return r->gameObject()->name;
+}
+template <class T>
+  requires requires(const T& t) { ValueText(t); }
+std::string ValueText(const std::vector<T>& v) {
+  std::string out = "[";
+  for (size_t i = 0; i < v.size(); ++i) out += (i ? ", " : "") + ValueText(v[i]);
+  return out + "]";
+}
+template <class M>
+struct IsPrintable : std::bool_constant<requires(const M& m) { ValueText(m); }> {};
 
 struct OpInfo {
   std::string name;
@@ -46,9 +72,12 @@ struct TypeInfo {
   std::function<std::unique_ptr<Component>()> create;
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
+  std::vector<FieldInfo> probes;
 
   const FieldInfo* FindField(std::string_view n) const;
   const OpInfo* FindOp(std::string_view n) const;
+  // A field or probe that can be read back as text.
+  const FieldInfo* FindReadable(std::string_view n) const;
 };
 
 class Registry {
@@ -77,10 +106,23 @@ class TypeBuilder {
 
   template <class M, class C, class = std::enable_if_t<std::is_base_of_v<C, T>>>
   TypeBuilder& Field(std::string name, M C::*member) {
-    info_.fields.push_back(
-        {std::move(name), [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
-           FieldCodec<M>::Read(j, ctx, static_cast<T&>(c).*member);
-         }});
+    FieldInfo f;
+    f.name = std::move(name);
+    f.read = [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+      FieldCodec<M>::Read(j, ctx, static_cast<T&>(c).*member);
+    };
+    if constexpr (IsPrintable<M>::value)
+      f.print = [member](const Component& c) { return ValueText(static_cast<const T&>(c).*member); };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+  // A read-only value for scripts and tests (e.g. a computed speed).
+  template <class F>
+  TypeBuilder& Probe(std::string name, F fn) {
+    FieldInfo f;
+    f.name = std::move(name);
+    f.print = [fn](const Component& c) { return ValueText(fn(static_cast<const T&>(c))); };
+    info_.probes.push_back(std::move(f));
     return *this;
   }
 
