@@ -19,12 +19,21 @@ class AudioSource : public Component {
   bool playOnAwake = false;
   bool mute = false;
 
+  ~AudioSource() override;
+
+  // A disabled source, or one on an inactive object, plays nothing (and says nothing about it).
+  // Play starts `clip` from the beginning, or resumes it after Pause.
   void Play();
+  // Stops the clip and the one-shot.
   void Stop();
   void Pause();
-  // Plays a clip over whatever this source plays, without changing `clip`.
+  // Plays a clip over whatever this source plays, without changing `clip`. One one-shot at a
+  // time: a new one cuts the one still sounding.
   void PlayOneShot(const std::shared_ptr<AudioClip>& c, float volumeScale = 1.0f);
+  // The clip (not the one-shot) is playing: from Play until its length has passed in unscaled
+  // time (scaled by pitch), for ever when `loop`.
   bool isPlaying() const;
+  bool isPlayingOneShot() const;
   // Seconds into the current clip.
   float time() const;
 
@@ -36,6 +45,11 @@ class AudioSource : public Component {
   float startedAt = -1;
   bool playing = false;
   std::shared_ptr<AudioClip> playingClip;
+  bool paused = false;
+  float pausedTime = 0;  // seconds into the clip when it was paused
+  std::shared_ptr<AudioClip> oneShotClip;
+  float oneShotStartedAt = -1;
+  float oneShotVolume = 1;
 };
 
 struct AudioListener {
