@@ -1,0 +1,51 @@
+// hauler: the desktop player, or with --headless the same game without a window.
+#include <cstdio>
+
+#include "app/headless.h"
+#include "app/options.h"
+#include "app/startup.h"
+#include "engine/engine.h"
+#include "engine/store/store.h"
+
+#ifdef HAULER_HAS_DESKTOP
+#include "engine/render/player.h"
+#endif
+
+int main(int argc, char** argv) {
+  std::string error;
+  bool help = false;
+  auto options = app::ParseOptions(argc, argv, error, help);
+  if (help) {
+    std::fputs(app::UsageText(), stdout);
+    return 0;
+  }
+  if (!options) {
+    std::fprintf(stderr, "hauler: %s\n%s", error.c_str(), app::UsageText());
+    return 2;
+  }
+  int status = app::StartGame(*options);
+  if (status == 0) {
+    if (options->headless) {
+      status = app::RunHeadless(*options);
+    } else {
+#ifdef HAULER_HAS_DESKTOP
+      engine::render::PlayerOptions p;
+      p.width = options->width;
+      p.height = options->height;
+      p.fullscreen = options->fullscreen;
+      p.vsync = options->vsync;
+      p.screenshotPath = options->screenshot;
+      p.screenshotAt = options->screenshotAt;
+      p.benchFrames = options->benchFrames;
+      status = engine::render::RunPlayer(p);
+#else
+      std::fprintf(stderr, "hauler: this build has no desktop player; use --headless\n");
+      status = 2;
+#endif
+    }
+  }
+  // Objects go before the store closes, so nothing writes into a closed store.
+  engine::Engine::Get().Reset();
+  engine::Store::Close();
+  return status;
+}

@@ -1,0 +1,109 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace app {
+
+const char* UsageText() {
+  return "usage: hauler [options]\n"
+         "  --headless            run without a window at a fixed frame rate\n"
+         "  --script FILE         play a scenario script (headless)\n"
+         "  --scene N             start at build index N (default 0)\n"
+         "  --data-dir DIR        store, caches and analytics folder\n"
+         "  --config FILE         settings (addresses, ad fill, application identifier)\n"
+         "  --fps N               headless frame rate (default 60)\n"
+         "  --seconds S           headless run length without a script\n"
+         "  --verbose             print info and debug log lines\n"
+         "  --width W --height H  window size (default 1280 x 720)\n"
+         "  --fullscreen          start in fullscreen\n"
+         "  --no-vsync            do not wait for the display\n"
+         "  --screenshot FILE --at SECONDS   write a PNG of the frame at that game time and quit\n"
+         "  --bench-frames N      render N frames, print frame-time figures and quit\n";
+}
+
+namespace {
+bool ToInt(const char* s, int& out) {
+  auto end = s + std::strlen(s);
+  auto [p, ec] = std::from_chars(s, end, out);
+  return ec == std::errc() && p == end;
+}
+bool ToFloat(const char* s, float& out) {
+  char* end = nullptr;
+  out = std::strtof(s, &end);
+  return end && *end == '\0' && end != s;
+}
+}  // namespace
+
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error, bool& help) {
+  Options o;
+  help = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](const char*& out) {
+      if (i + 1 >= argc) {
+        error = a + " needs a value";
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    const char* v = nullptr;
+    if (a == "--help" || a == "-h") {
+      help = true;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--verbose") {
+      o.verbose = true;
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--no-vsync") {
+      o.vsync = false;
+    } else if (a == "--script") {
+      if (!value(v)) return std::nullopt;
+      o.script = v;
+      o.headless = true;
+    } else if (a == "--data-dir") {
+      if (!value(v)) return std::nullopt;
+      o.dataDir = v;
+    } else if (a == "--config") {
+      if (!value(v)) return std::nullopt;
+      o.config = v;
+    } else if (a == "--screenshot") {
+      if (!value(v)) return std::nullopt;
+      o.screenshot = v;
+    } else if (a == "--scene" || a == "--fps" || a == "--width" || a == "--height" ||
+               a == "--bench-frames") {
+      if (!value(v)) return std::nullopt;
+      int n = 0;
+      if (!ToInt(v, n) || n < 0) {
+        error = a + " needs a whole number, got '" + v + "'";
+        return std::nullopt;
+      }
+      if (a == "--scene") o.scene = n;
+      if (a == "--fps") o.fps = n;
+      if (a == "--width") o.width = n;
+      if (a == "--height") o.height = n;
+      if (a == "--bench-frames") o.benchFrames = n;
+      if ((a == "--fps" && (n < 1 || n > 1000)) || ((a == "--width" || a == "--height") && n < 64)) {
+        error = a + " is out of range: " + v;
+        return std::nullopt;
+      }
+    } else if (a == "--seconds" || a == "--at") {
+      if (!value(v)) return std::nullopt;
+      float f = 0;
+      if (!ToFloat(v, f) || f < 0) {
+        error = a + " needs a number of seconds, got '" + v + "'";
+        return std::nullopt;
+      }
+      if (a == "--seconds") o.seconds = f;
+      else o.screenshotAt = f;
+    } else {
+      error = "unknown option " + a;
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+}  // namespace app

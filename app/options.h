@@ -1,0 +1,30 @@
+#pragma once
+// Command-line options of the hauler binary.
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct Options {
+  bool headless = false;
+  std::string script;
+  int scene = 0;
+  std::string dataDir;
+  std::string config;
+  int fps = 60;
+  float seconds = -1;  // headless without a script: how long to run (-1: the demo length)
+  bool verbose = false;
+  // Desktop player.
+  int width = 1280, height = 720;
+  bool fullscreen = false;
+  bool vsync = true;
+  std::string screenshot;
+  float screenshotAt = -1;
+  int benchFrames = 0;
+};
+
+// Parses argv; on a bad option fills `error` and returns nullopt. `--help` sets `help`.
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error, bool& help);
+const char* UsageText();
+
+}  // namespace app

@@ -1,0 +1,43 @@
+#pragma once
+// Scenario scripts for the headless runner: one command a line (see README for the list).
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct ScriptLine {
+  int number = 0;
+  std::string text;
+  std::vector<std::string> words;
+};
+
+// Splits a script into commands; a word in double quotes may hold spaces (\" and \\ escape).
+// Returns false and fills `error` with the line number on an unterminated quote.
+bool ParseScript(const std::string& text, std::vector<ScriptLine>& lines, std::string& error);
+
+class ScriptRunner {
+ public:
+  explicit ScriptRunner(int fps) : fps_(fps) {}
+  // Exit status: 0 every check passed, 1 a check failed, 2 a bad command or a refused scene.
+  int Run(const std::vector<ScriptLine>& lines);
+  // Checks every command's name and argument count before anything runs.
+  bool Validate(const std::vector<ScriptLine>& lines, std::string& error) const;
+
+ private:
+  struct Failure {
+    int status;
+    std::string message;
+  };
+  void Execute(const ScriptLine& line);
+  void RunFrames(int n);
+  void RunSeconds(float s);
+  [[noreturn]] void Fail(const std::string& message) const;
+  [[noreturn]] void Bad(const std::string& message) const;
+  void Check(bool ok, const std::string& what, const std::string& expected,
+             const std::string& actual) const;
+
+  int fps_;
+  const ScriptLine* current_ = nullptr;
+};
+
+}  // namespace app

@@ -1,0 +1,34 @@
+#pragma once
+// Settings from --config FILE (JSON with comments): outside-service values such as the probe
+// address, the catalogue address, ad network fill and the application identifier. A missing or
+// unreadable file is logged and the defaults stand; nothing here is ever written back.
+#include <map>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+class Settings {
+ public:
+  static Settings& Get();
+  // Returns false (and logs) when the file cannot be read or parsed; earlier values stay.
+  bool LoadFile(const std::string& path);
+  // `source` names the text in messages.
+  bool LoadText(const std::string& text, const std::string& source);
+
+  std::string GetString(std::string_view key, std::string_view def = "") const;
+  int GetInt(std::string_view key, int def = 0) const;
+  float GetFloat(std::string_view key, float def = 0) const;
+  bool GetBool(std::string_view key, bool def = false) const;
+  bool Has(std::string_view key) const;
+  void Set(std::string_view key, nlohmann::json value);
+  void Clear();
+
+ private:
+  const nlohmann::json* Find(std::string_view key) const;
+  std::map<std::string, nlohmann::json, std::less<>> values_;
+};
+
+}  // namespace engine
