@@ -3,6 +3,7 @@
 // or throws FieldError with the reason; references are recorded and resolved once the whole
 // object tree is built.
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -132,6 +133,20 @@ struct FieldCodec<std::vector<T>> {
     for (size_t i = 0; i < j.size(); ++i) {
       ctx.field = outer + "[" + std::to_string(i) + "]";
       FieldCodec<T>::Read(j[i], ctx, out[i]);
+    }
+    ctx.field = outer;
+  }
+};
+
+template <class T>
+struct FieldCodec<std::map<std::string, T>> {
+  static void Read(const nlohmann::json& j, LoadContext& ctx, std::map<std::string, T>& out) {
+    if (!j.is_object()) ThrowExpected("an object of name: value", j);
+    out.clear();
+    std::string outer = ctx.field;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      ctx.field = outer + "." + it.key();
+      FieldCodec<T>::Read(it.value(), ctx, out[it.key()]);
     }
     ctx.field = outer;
   }
