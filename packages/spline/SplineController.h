@@ -1,0 +1,37 @@
+#pragma once
+// Moves its object along a smooth curve through a list of points while the component is enabled
+// (scenes keep it disabled until something switches it on).
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/math.h"
+
+namespace spline {
+
+class SplineController : public engine::Component {
+ public:
+  std::vector<engine::Vec3> points;  // world positions the curve passes through (two or more)
+  float speed = 5.0f;                // units per second of game time along the curve
+  bool loop = false;                 // start again from the first point after the last
+  bool orientToPath = true;          // face along the curve while moving
+
+  float distance() const { return distance_; }
+  float length() const { return length_; }
+  bool finished() const { return finished_; }
+  // Point of the curve at `s` units from its start.
+  engine::Vec3 PointAt(float s) const;
+
+  void Awake() override;
+  void Update() override;
+
+ private:
+  void Build();
+  engine::Vec3 Curve(int segment, float t) const;
+  std::vector<float> table_;  // curve length at each sample
+  std::vector<engine::Vec3> samples_;
+  float length_ = 0;
+  float distance_ = 0;
+  bool finished_ = false;
+};
+
+}  // namespace spline
