@@ -1,6 +1,7 @@
 #pragma once
 // The objective chain of the mission levels: started by the level intro, advanced one step per
 // completed parking, runs each level's scripted step actions and ends the level after the last.
+#include <string>
 #include <vector>
 
 #include "engine/component.h"
@@ -8,6 +9,8 @@
 #include "game/mission/ObjectiveTypes.h"
 
 namespace game {
+
+class TriggerObject;
 
 class ObjectiveHandler : public engine::Component {
  public:
@@ -43,6 +46,29 @@ class ObjectiveHandler : public engine::Component {
 
   // The level index rule shared with the mission controller: stored level - 1 below 11, else 0.
   static int LevelIndexFor(int storedLevel);
+
+  // The current level's chain (nullptr when the scene has none for it) and its length.
+  const Level* Chain() const;
+  int ChainLength() const;
+  // AObject of entry `entry` of objective `objective` of the current level (or of `levelIndex`);
+  // nullptr, with a warning, when the scene does not provide it.
+  engine::GameObject* Entry(int objective, int entry) const;
+  engine::GameObject* EntryOf(int levelIndex, int objective, int entry) const;
+
+ private:
+  void ActivateObjective(int objective);
+  void SwapObjectives();
+  TriggerObject* Truck() const;
+  void FreezeTruck();
+  void ReleaseTruck();
+  void LockTrailer(bool locked);
+  void Parts(bool forward);
+  void Sound(int state);
+  void OpenSlot(int objective);
+  void SettleLoadedCars();
+  void Dialog(const std::string& text);
+  void TruckCall(void (TriggerObject::*fn)(int), int value);
+  void LoadedCarsToCargo(int levelIndex);
 };
 
 }  // namespace game
