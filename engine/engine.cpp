@@ -345,7 +345,11 @@ void Engine::SwitchScene(std::vector<std::unique_ptr<GameObject>> roots) {
     sceneRoots_.push_back(std::move(r));
   }
   // Every active object is created and enabled in hierarchy order before anything starts.
-  for (size_t i = 0; i < sceneRoots_.size(); ++i) RefreshSubtree(sceneRoots_[i].get());
+  // Walk a snapshot by id: a root may move to the survivors (or be destroyed) while we walk.
+  std::vector<ObjectId> order;
+  for (auto& r : sceneRoots_) order.push_back(r->id());
+  for (ObjectId id : order)
+    if (auto* g = static_cast<GameObject*>(Object::Resolve(id))) RefreshSubtree(g);
 }
 
 // --- finding ---
