@@ -1,0 +1,74 @@
+#pragma once
+// The gameplay scene's HUD and dialogs: the objective statement, the job dialogs of the
+// objective chain, the pause menu, and the level complete, level failed and time-up dialogs.
+// It owns the global time scale while dialogs are up and reports each play to analytics.
+#include <string>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/game_object.h"
+#include "engine/ui/widgets.h"
+
+namespace game {
+
+class UIManagerObject : public engine::Component {
+ public:
+  static inline engine::Ref<UIManagerObject> instance;
+
+  engine::GameObjectRef pauseMenu;
+  engine::GameObjectRef levelCompleteMenu;
+  engine::GameObjectRef levelFailMenu;
+  engine::GameObjectRef timeupsDialog;
+  engine::GameObjectRef ObjectivePanel;
+  engine::Ref<engine::Text> objectiveText;
+  engine::Ref<engine::Text> LevelfailSetment;
+  std::string statment;  // failure reason held until the dialog opens
+  engine::GameObjectRef ContinuePannel;
+  engine::GameObjectRef Loading;
+  engine::GameObjectRef drive_canvas;  // the touch-control canvas
+  engine::Ref<engine::Text> timerText;
+  float timer = 200;
+  int currLevel = 0;
+  std::vector<float> DelayTime;  // seconds before the statement, by level index
+  std::vector<std::string> ObjectiveText = DefaultObjectiveText();
+
+  static std::vector<std::string> DefaultObjectiveText();
+  // "Mode " + environment + " Level " + level, from the store.
+  static std::string ProgressionName();
+
+  void Start() override;
+  void OnEnable() override;
+
+  // Called by the other mission components.
+  void ShowDialog(std::string objectiveStatment);
+  void ShowLevelCompleteAfter(float time);
+  void ShowLevelFailAfter(float time, std::string LevelFailStatment);
+  void ShowTimeUpAfter(float time);
+
+  // Delayed operations.
+  void ShowStatment();
+  void ShowLevelComplete();
+  void LevelFail();
+  void ShowTimeUps();
+  void ChangeTimeScale();
+
+  // Button operations.
+  void ShowPauseMenu();
+  void HidePauseMenu();
+  void DisableObjectivePanel();
+  void RedirectHome();
+  void RedirectToHome();
+  void ReplayButtonEvent();
+  void Reset();
+  void ShowContinue();
+  void HideContinue();
+  void HideLevelComplete();
+
+ private:
+  void HideControls();
+  void ShowControls();
+  void PlayClick();
+  static void SetActive(const engine::GameObjectRef& g, bool on, const char* field);
+};
+
+}  // namespace game

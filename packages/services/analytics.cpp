@@ -1,0 +1,99 @@
+#include "packages/services/analytics.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/log.h"
+#include "engine/store/store.h"
+#include "engine/time.h"
+
+namespace services {
+namespace {
+
+bool g_initialized = false;
+int g_written = 0;
+int g_dropped = 0;
+
+std::string UtcNow() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  return buf;
+}
+
+}  // namespace
+
+const char* ProgressionStatusName(ProgressionStatus status) {
+  switch (status) {
+    case ProgressionStatus::Start:
+      return "start";
+    case ProgressionStatus::Complete:
+      return "complete";
+    case ProgressionStatus::Fail:
+      return "fail";
+  }
+  return "unknown";
+}
+
+void Analytics::Initialize() {
+  if (g_initialized) return;
+  g_initialized = true;
+  engine::LogInfo("analytics: initialised, events go to " + EventFile().string());
+}
+
+bool Analytics::initialized() {
+  return g_initialized;
+}
+
+std::filesystem::path Analytics::EventFile() {
+  return engine::DataDir() / "analytics.jsonl";
+}
+
+void Analytics::ProgressionEvent(ProgressionStatus status, std::string_view name) {
+  Initialize();
+  const char* statusName = ProgressionStatusName(status);
+  engine::LogInfo(std::string("analytics: progression ") + statusName + " \"" + std::string(name) +
+                  "\"");
+
+  // nlohmann escapes the name, so odd characters cannot break the line format.
+  nlohmann::json event = {{"event", "progression"},
+                          {"status", statusName},
+                          {"name", std::string(name)},
+                          {"gameTime", engine::Time::time},
+                          {"utc", UtcNow()}};
+  std::string line = event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+
+  std::filesystem::path file = EventFile();
+  errno = 0;
+  std::ofstream out(file, std::ios::app | std::ios::binary);
+  if (out) out.write(line.data(), std::streamsize(line.size()));
+  if (out) out.flush();
+  if (!out) {
+    ++g_dropped;
+    std::string reason = errno ? std::strerror(errno) : "write failed";
+    engine::LogError("analytics: cannot write " + file.string() + " (" + reason +
+                     "); event dropped");
+    return;
+  }
+  ++g_written;
+}
+
+int Analytics::eventsWritten() {
+  return g_written;
+}
+int Analytics::eventsDropped() {
+  return g_dropped;
+}
+void Analytics::Reset() {
+  g_initialized = false;
+  g_written = 0;
+  g_dropped = 0;
+}
+
+}  // namespace services
