@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -365,6 +367,28 @@ TEST_F(StoreTest, SecondGameOnTheSameFolderIsRefused) {
   close(ready[0]);
   ASSERT_TRUE(Store::Open(dir)) << "the folder is free once the first game has gone";
   EXPECT_EQ(store().GetInt("owner"), 1);
+}
+
+TEST_F(StoreTest, FailingWritesAreLoggedOnceAndTheGameGoesOn) {
+  // In a child: a file size limit of zero makes every write to the log fail, as a full disk does.
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (!Store::Open(dir)) _exit(10);
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit none{0, 0};
+    setrlimit(RLIMIT_FSIZE, &none);
+    LogCapture log;
+    for (int i = 1; i <= 5; ++i) Store::Get().SetInt("COINSEARNED", i * 10);
+    if (Store::Get().GetInt("COINSEARNED") != 50) _exit(11);
+    if (ErrorLines(log) != 1 || !log.Contains(LogLevel::Error, "could not save 'COINSEARNED'"))
+      _exit(12);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "10: open failed, 11: value lost, 12: not logged once";
 }
 
 TEST(DataDirTest, FollowsXdgDataHomeThenHome) {
