@@ -1,0 +1,43 @@
+#pragma once
+// Small OpenGL helpers: programs with cached uniform locations, texture upload.
+#include <epoxy/gl.h>
+
+#include <string>
+#include <unordered_map>
+
+#include "engine/render/mat4.h"
+#include "engine/render/texture_gen.h"
+
+namespace engine::render {
+
+class Program {
+ public:
+  // Compiles and links; on failure logs the driver's message and returns false.
+  bool Build(const std::string& name, const char* vertex, const char* fragment);
+  void Destroy();
+  void Use() const { glUseProgram(id_); }
+  GLint Loc(const char* uniform);
+  void Set(const char* u, int v) { glUniform1i(Loc(u), v); }
+  void Set(const char* u, float v) { glUniform1f(Loc(u), v); }
+  void Set(const char* u, Vec2 v) { glUniform2f(Loc(u), v.x, v.y); }
+  void Set(const char* u, Vec3 v) { glUniform3f(Loc(u), v.x, v.y, v.z); }
+  void Set(const char* u, Color c) { glUniform4f(Loc(u), c.r, c.g, c.b, c.a); }
+  void Set(const char* u, float x, float y, float z, float w) { glUniform4f(Loc(u), x, y, z, w); }
+  void Set(const char* u, const Mat4& m) { glUniformMatrix4fv(Loc(u), 1, GL_FALSE, m.m); }
+  GLuint id() const { return id_; }
+
+ private:
+  GLuint id_ = 0;
+  std::unordered_map<std::string, GLint> locations_;
+};
+
+// Uploads RGBA8 pixels into a new 2D texture (repeat wrap). `mipmaps` picks trilinear filtering.
+GLuint UploadTexture(const Pixels& p, bool mipmaps);
+void SetTextureFiltering(GLuint tex, bool mipmaps);
+
+// Counts draw calls for the frame-time overlay and the benchmark.
+struct DrawCounter {
+  static inline int calls = 0;
+};
+
+}  // namespace engine::render

@@ -1,0 +1,189 @@
+#include "engine/render/input_feed.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/input.h"
+#include "engine/log.h"
+
+namespace engine::render {
+namespace {
+
+constexpr float kStickDeadZone = 0.15f;
+
+float StickValue(Sint16 raw) {
+  float v = float(raw) / 32767.0f;
+  if (std::fabs(v) < kStickDeadZone) return 0;
+  return Clamp((v - std::copysign(kStickDeadZone, v)) / (1 - kStickDeadZone), -1, 1);
+}
+float TriggerValue(Sint16 raw) {
+  return Clamp01(float(raw) / 32767.0f);
+}
+
+int MouseIndex(Uint8 sdlButton) {
+  switch (sdlButton) {
+    case SDL_BUTTON_LEFT:
+      return 0;
+    case SDL_BUTTON_RIGHT:
+      return 1;
+    case SDL_BUTTON_MIDDLE:
+      return 2;
+    default:
+      return -1;
+  }
+}
+
+}  // namespace
+
+void InputFeed::Close() {
+  for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+  pads_.clear();
+}
+
+float InputFeed::OverlayAxis(const char* n) const {
+  auto it = overlayAxes_.find(n);
+  return it == overlayAxes_.end() ? 0.0f : it->second;
+}
+bool InputFeed::OverlayButton(const char* n) const {
+  auto it = overlayButtons_.find(n);
+  return it != overlayButtons_.end() && it->second;
+}
+void InputFeed::ClearOverlay() {
+  overlayAxes_.clear();
+  overlayButtons_.clear();
+}
+
+void InputFeed::PadButton(SDL_GameControllerButton b, bool down) {
+  if (b == SDL_CONTROLLER_BUTTON_START) Input::SetButton(button::kPause, down);
+  if (b == SDL_CONTROLLER_BUTTON_B || b == SDL_CONTROLLER_BUTTON_BACK)
+    Input::SetButton(button::kBack, down);
+}
+
+void InputFeed::OnEvent(const SDL_Event& e, Vec2 scale, Vec2 size) {
+  auto toScreen = [&](float x, float y) { return Vec2{x * scale.x, size.y - 1 - y * scale.y}; };
+  switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      if (e.key.repeat) break;
+      bool down = e.type == SDL_KEYDOWN;
+      if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
+        Input::SetButton(button::kPause, down);
+        Input::SetButton(button::kBack, down);
+      }
+      break;
+    }
+    // Touches also arrive as mouse events (SDL synthesises them for the first finger), which is
+    // what the input layer wants; the pointer list takes real mice and fingers apart.
+    case SDL_MOUSEMOTION: {
+      Vec2 p = toScreen(float(e.motion.x), float(e.motion.y));
+      Input::SetMousePosition(p);
+      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+      for (Pointer& ptr : pointers_)
+        if (ptr.id == -1) ptr.position = p;
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      Vec2 p = toScreen(float(e.button.x), float(e.button.y));
+      Input::SetMousePosition(p);
+      int b = MouseIndex(e.button.button);
+      bool down = e.type == SDL_MOUSEBUTTONDOWN;
+      if (b >= 0) Input::SetMouseButton(b, down);
+      if (b == 0 && e.button.which != SDL_TOUCH_MOUSEID) {
+        std::erase_if(pointers_, [](const Pointer& ptr) { return ptr.id == -1; });
+        if (down) pointers_.push_back({-1, p, true});
+      }
+      break;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      auto id = int64_t(e.tfinger.fingerId);
+      Vec2 p{e.tfinger.x * size.x, size.y - 1 - e.tfinger.y * size.y};
+      auto it = std::find_if(pointers_.begin(), pointers_.end(),
+                             [&](const Pointer& ptr) { return ptr.id == id; });
+      if (e.type == SDL_FINGERUP) {
+        if (it != pointers_.end()) pointers_.erase(it);
+      } else if (it != pointers_.end()) {
+        it->position = p;
+      } else {
+        pointers_.push_back({id, p, true});
+      }
+      break;
+    }
+    case SDL_CONTROLLERDEVICEADDED: {
+      if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+        SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+        if (pads_.count(id)) {
+          SDL_GameControllerClose(pad);
+        } else {
+          pads_[id] = pad;
+          LogInfo(std::string("gamepad connected: ") + SDL_GameControllerName(pad));
+        }
+      }
+      break;
+    }
+    case SDL_CONTROLLERDEVICEREMOVED: {
+      auto it = pads_.find(e.cdevice.which);
+      if (it != pads_.end()) {
+        SDL_GameControllerClose(it->second);
+        pads_.erase(it);
+      }
+      break;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      PadButton(SDL_GameControllerButton(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN);
+      break;
+    default:
+      break;
+  }
+}
+
+void InputFeed::Update() {
+  const Uint8* k = SDL_GetKeyboardState(nullptr);
+  float throttle = (k[SDL_SCANCODE_W] || k[SDL_SCANCODE_UP]) ? 1.0f : 0.0f;
+  float brake = (k[SDL_SCANCODE_S] || k[SDL_SCANCODE_DOWN]) ? 1.0f : 0.0f;
+  float steer = float((k[SDL_SCANCODE_D] || k[SDL_SCANCODE_RIGHT]) ? 1 : 0) -
+                float((k[SDL_SCANCODE_A] || k[SDL_SCANCODE_LEFT]) ? 1 : 0);
+  bool handbrake = k[SDL_SCANCODE_SPACE];
+  bool nitrous = k[SDL_SCANCODE_LSHIFT] || k[SDL_SCANCODE_RSHIFT];
+  for (auto& [id, pad] : pads_) {
+    throttle = std::max(
+        throttle, TriggerValue(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT)));
+    brake = std::max(brake,
+                     TriggerValue(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT)));
+    steer += StickValue(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX));
+    if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT)) steer -= 1;
+    if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) steer += 1;
+    handbrake = handbrake || SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A);
+    nitrous = nitrous || SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_X) ||
+              SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+  }
+  throttle = std::max(throttle, OverlayAxis(axis::kThrottle));
+  brake = std::max(brake, OverlayAxis(axis::kBrake));
+  steer += OverlayAxis(axis::kSteer);
+  Input::SetAxis(axis::kThrottle, Clamp01(throttle));
+  Input::SetAxis(axis::kBrake, Clamp01(brake));
+  Input::SetAxis(axis::kSteer, Clamp(steer, -1, 1));
+  Input::SetButton(button::kHandbrake, handbrake || OverlayButton(button::kHandbrake));
+  Input::SetButton(button::kNitrous, nitrous || OverlayButton(button::kNitrous));
+}
+
+void InputFeed::ReleaseAll() {
+  ClearOverlay();
+  pointers_.clear();
+  Input::SetAxis(axis::kThrottle, 0);
+  Input::SetAxis(axis::kBrake, 0);
+  Input::SetAxis(axis::kSteer, 0);
+  for (const char* b : {button::kHandbrake, button::kNitrous, button::kPause, button::kBack})
+    if (Input::GetButton(b)) Input::SetButton(b, false);
+  for (int b = 0; b < 3; ++b)
+    if (Input::GetMouseButton(b)) Input::SetMouseButton(b, false);
+}
+
+void InputFeed::EndFrame() {
+  for (Pointer& p : pointers_) p.pressedThisFrame = false;
+}
+
+}  // namespace engine::render

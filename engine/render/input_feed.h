@@ -1,0 +1,52 @@
+#pragma once
+// Feeds the engine's input layer from SDL: keyboard, mouse, touch and game controllers, merged
+// with what on-screen controls hold. Axes: "throttle" and "brake" 0..1, "steer" -1..1.
+//   keyboard  W/Up throttle, S/Down brake, A/D or Left/Right steer, Space handbrake,
+//             Shift nitrous, Escape pause and back
+//   gamepad   right/left trigger throttle/brake, left stick or d-pad steer, A handbrake,
+//             X or right shoulder nitrous, Start pause, B back
+#include <SDL.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+
+namespace engine::render {
+
+struct Pointer {
+  int64_t id = 0;  // -1 the mouse, else an SDL finger id
+  Vec2 position;   // window pixels, origin bottom left
+  bool pressedThisFrame = false;
+};
+
+class InputFeed {
+ public:
+  void Close();
+  // `scale` maps SDL window coordinates to drawable pixels of `size`.
+  void OnEvent(const SDL_Event& e, Vec2 scale, Vec2 size);
+  // Once a frame before the engine ticks: held axes and buttons from every source.
+  void Update();
+  // Window lost focus: nothing stays held.
+  void ReleaseAll();
+
+  // What on-screen controls hold; kept until they say otherwise.
+  void SetOverlayAxis(const std::string& name, float v) { overlayAxes_[name] = v; }
+  void SetOverlayButton(const std::string& name, bool held) { overlayButtons_[name] = held; }
+  void ClearOverlay();
+
+  const std::vector<Pointer>& pointers() const { return pointers_; }
+  void EndFrame();  // clears pressedThisFrame
+
+ private:
+  float OverlayAxis(const char* n) const;
+  bool OverlayButton(const char* n) const;
+  void PadButton(SDL_GameControllerButton b, bool down);
+  std::map<SDL_JoystickID, SDL_GameController*> pads_;
+  std::map<std::string, float> overlayAxes_;
+  std::map<std::string, bool> overlayButtons_;
+  std::vector<Pointer> pointers_;
+};
+
+}  // namespace engine::render

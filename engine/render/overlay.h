@@ -1,0 +1,56 @@
+#pragma once
+// On-screen overlays drawn over the canvases: the hook through which the app adds controls the
+// engine does not know (the vehicle package's touch controls), and the frame-time readout (F3).
+// No SDL or GL here, so overlay code stays portable.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/ui/ui_layout.h"
+
+namespace engine::render {
+
+struct OverlayPointer {
+  int64_t id = 0;  // -1 the mouse, else a touch
+  Vec2 position;   // window pixels, origin bottom left
+  bool pressedThisFrame = false;
+};
+
+// What an overlay may do in one frame.
+class OverlayCanvas {
+ public:
+  virtual ~OverlayCanvas() = default;
+  virtual Vec2 size() const = 0;      // window pixels
+  virtual float uiScale() const = 0;  // 1280 x 720 design pixels to window pixels
+  // Mouse (while its left button is down) and touches currently on the screen.
+  virtual const std::vector<OverlayPointer>& pointers() const = 0;
+  // True when a pointer on this rect went down on a canvas widget first (a button under it).
+  virtual bool OverWidget(Vec2 p) const = 0;
+  virtual void Fill(const UiRect& r, Color c) = 0;
+  virtual void Circle(const UiRect& r, Color c) = 0;
+  virtual void Ring(const UiRect& r, Color c) = 0;
+  virtual void Label(const UiRect& r, const std::string& text, float pixelSize, Color c) = 0;
+  // Controls held on screen this frame; merged with keyboard and gamepad before the next tick.
+  virtual void SetAxis(std::string_view name, float value) = 0;
+  virtual void SetButton(std::string_view name, bool held) = 0;
+};
+
+using OverlayDrawer = std::function<void(OverlayCanvas&)>;
+
+// Called every rendered frame after the canvases; empty removes it.
+void SetOverlayDrawer(OverlayDrawer drawer);
+const OverlayDrawer& overlayDrawer();
+
+// The standard on-screen driving controls for a control type: 0 arrow buttons, 1 steering
+// wheel, 2 tilt (pedals only; the keyboard or a gamepad steers), 3 joystick. They feed the
+// "throttle", "brake", "steer", "handbrake" and "nitrous" controls and work with the mouse.
+void DrawTouchControls(OverlayCanvas& canvas, int controlType);
+
+// Asks the player to write the next presented frame to `path` (scenario scripts, tools).
+void RequestScreenshot(const std::string& path);
+// Asks the player to close after this frame.
+void RequestQuit(int exitCode = 0);
+
+}  // namespace engine::render

@@ -1,0 +1,522 @@
+#include "engine/render/player.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <unistd.h>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "engine/audio/audio_source.h"
+#include "engine/engine.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/render/frame_clock.h"
+#include "engine/render/gl_util.h"
+#include "engine/render/input_feed.h"
+#include "engine/render/overlay.h"
+#include "engine/render/player_requests.h"
+#include "engine/render/scene_renderer.h"
+#include "engine/render/screenshot.h"
+#include "engine/render/sdl_audio.h"
+#include "engine/render/ui_renderer.h"
+#include "engine/render_data/render_data.h"
+#include "engine/time.h"
+
+namespace engine::render {
+namespace {
+
+constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+double Now() {
+  return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
+}
+
+// Seconds since this process started, from the kernel's record of its start (10 ms steps).
+double ProcessAgeSeconds() {
+  std::ifstream f("/proc/self/stat");
+  std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  auto close = text.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream rest(text.substr(close + 2));
+  std::string field;
+  // Fields after the command name start at 3 (state); starttime is field 22.
+  for (int i = 3; i < 22 && rest >> field; ++i) {
+  }
+  unsigned long long start = 0;
+  if (!(rest >> start)) return -1;
+  timespec ts{};
+  clock_gettime(CLOCK_BOOTTIME, &ts);
+  double boot = double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+  return boot - double(start) / double(sysconf(_SC_CLK_TCK));
+}
+
+// What overlays see and may do; built fresh for each frame.
+class FrameCanvas : public OverlayCanvas {
+ public:
+  FrameCanvas(UiRenderer& ui, InputFeed& feed, const UiLayout& layout, Vec2 size)
+      : ui_(ui), feed_(feed), layout_(layout), size_(size) {
+    for (const Pointer& p : feed.pointers())
+      pointers_.push_back({p.id, p.position, p.pressedThisFrame});
+  }
+  Vec2 size() const override { return size_; }
+  float uiScale() const override { return UiLayout::CanvasScale({1280, 720}, size_); }
+  const std::vector<OverlayPointer>& pointers() const override { return pointers_; }
+  bool OverWidget(Vec2 p) const override {
+    return layout_.ButtonAt(p) != nullptr || layout_.SliderAt(p) != nullptr;
+  }
+  void Fill(const UiRect& r, Color c) override { ui_.Rect(r, c); }
+  void Circle(const UiRect& r, Color c) override { ui_.Rect(r, c, 0, 0, 1, Shape::Ellipse); }
+  void Ring(const UiRect& r, Color c) override { ui_.Rect(r, c, 0, 0, 1, Shape::Ring); }
+  void Label(const UiRect& r, const std::string& text, float px, Color c) override {
+    ui_.Label(r, text, px, "center", c);
+  }
+  void SetAxis(std::string_view name, float v) override {
+    feed_.SetOverlayAxis(std::string(name), v);
+  }
+  void SetButton(std::string_view name, bool held) override {
+    feed_.SetOverlayButton(std::string(name), held);
+  }
+
+ private:
+  UiRenderer& ui_;
+  InputFeed& feed_;
+  const UiLayout& layout_;
+  Vec2 size_;
+  std::vector<OverlayPointer> pointers_;
+};
+
+class Player {
+ public:
+  explicit Player(const PlayerOptions& o) : o_(o) {}
+  bool Open();
+  int Run();
+  void Close();
+
+ private:
+  void HandleEvent(const SDL_Event& e);
+  void RenderFrame();
+  void Present();
+  void EnsureTargets(int w, int h, int samples);
+  void DrawStats(int w, int h);
+  void UpdateSuspended();
+  const UiLayout& EventLayout();
+  Vec2 DrawableSize() const;
+  Vec2 MouseScale() const;
+  bool ScreenshotDue() const;
+
+  PlayerOptions o_;
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext gl_ = nullptr;
+  SceneRenderer scene_;
+  UiRenderer ui_;
+  InputFeed feed_;
+  UiPointer pointer_;
+  std::optional<UiLayout> eventLayout_;
+  SdlMixerAudio* audio_ = nullptr;
+  FrameClock clock_;
+  std::function<void()> previousRender_;
+
+  GLuint msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
+  GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+  int targetW_ = 0, targetH_ = 0, targetSamples_ = -1;
+  int maxSamples_ = 0;
+
+  bool quit_ = false;
+  int exitCode_ = 0;
+  bool minimized_ = false, unfocused_ = false, suspended_ = false;
+  bool fullscreen_ = false;
+  bool showStats_ = false;
+  bool rendered_ = false;
+  bool shotTaken_ = false;
+  int frames_ = 0;
+  double firstFrameMs_ = -1;
+  std::vector<double> frameMs_;   // bench: every frame
+  std::vector<int> drawCalls_;    // bench: every frame
+  std::vector<double> recentMs_;  // F3 readout: the last 120 frames
+  int lastDrawCalls_ = 0;
+};
+
+bool Player::Open() {
+  Uint32 systems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER;
+  if (SDL_Init(systems) != 0) {
+    // Some machines have no joystick support; the keyboard and mouse still work.
+    systems &= ~Uint32(SDL_INIT_GAMECONTROLLER);
+    if (SDL_Init(systems) != 0) {
+      LogError(std::string("player: cannot open a window: ") + SDL_GetError());
+      return false;
+    }
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (o_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  fullscreen_ = o_.fullscreen;
+  window_ = SDL_CreateWindow(o_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             std::max(o_.width, 64), std::max(o_.height, 64), flags);
+  if (!window_) {
+    LogError(std::string("player: cannot create the window: ") + SDL_GetError());
+    return false;
+  }
+  gl_ = SDL_GL_CreateContext(window_);
+  if (!gl_) {
+    LogError(std::string("player: no OpenGL 3.3 core context: ") + SDL_GetError());
+    return false;
+  }
+  SDL_GL_MakeCurrent(window_, gl_);
+  const bool vsync = o_.vsync && o_.benchFrames <= 0;
+  if (SDL_GL_SetSwapInterval(vsync ? 1 : 0) != 0 && vsync) SDL_GL_SetSwapInterval(0);
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+  const char* font = std::getenv("HAULER_FONT");
+  if (!scene_.Init() || !ui_.Init(font && *font ? font : kDefaultFont)) return false;
+
+  if (auto a = SdlMixerAudio::Open()) {
+    audio_ = a.get();
+    Audio::Get().SetBackend(std::move(a));
+  }
+  previousRender_ = Engine::Get().hooks.render;
+  Engine::Get().hooks.render = [this] {
+    RenderFrame();
+    rendered_ = true;
+  };
+  Requests() = {};
+  return true;
+}
+
+void Player::Close() {
+  Engine::Get().hooks.render = previousRender_;
+  if (audio_) {
+    // Back to the silent backend before the device closes; the sources keep their state.
+    Audio::Get().SetBackend(nullptr);
+    audio_ = nullptr;
+  }
+  feed_.Close();
+  if (gl_) {
+    scene_.Shutdown();
+    ui_.Shutdown();
+    GLuint fbos[] = {msaaFbo_, sceneFbo_};
+    glDeleteFramebuffers(2, fbos);
+    GLuint rbs[] = {msaaColor_, msaaDepth_, sceneDepth_};
+    glDeleteRenderbuffers(3, rbs);
+    glDeleteTextures(1, &sceneColor_);
+    SDL_GL_DeleteContext(gl_);
+    gl_ = nullptr;
+  }
+  if (window_) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  SDL_Quit();
+}
+
+Vec2 Player::DrawableSize() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  return {float(w), float(h)};
+}
+
+Vec2 Player::MouseScale() const {
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  Vec2 d = DrawableSize();
+  return {ww > 0 ? d.x / float(ww) : 1.0f, wh > 0 ? d.y / float(wh) : 1.0f};
+}
+
+const UiLayout& Player::EventLayout() {
+  if (!eventLayout_) eventLayout_.emplace(DrawableSize());
+  return *eventLayout_;
+}
+
+void Player::UpdateSuspended() {
+  bool s = minimized_ || unfocused_;
+  if (s == suspended_) return;
+  suspended_ = s;
+  if (audio_) audio_->SetSuspended(s);
+  if (s) {
+    feed_.ReleaseAll();
+    pointer_.Cancel();
+  } else {
+    clock_.Resume(Now());
+  }
+}
+
+void Player::HandleEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      quit_ = true;
+      return;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+          minimized_ = true;
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+          minimized_ = false;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          unfocused_ = true;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          unfocused_ = false;
+          break;
+        default:
+          break;
+      }
+      UpdateSuspended();
+      return;
+    case SDL_KEYDOWN:
+      if (!e.key.repeat) {
+        SDL_Keycode k = e.key.keysym.sym;
+        bool altEnter = (k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT);
+        if (k == SDLK_F11 || altEnter) {
+          fullscreen_ = !fullscreen_;
+          SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+          return;
+        }
+        if (k == SDLK_F3) {
+          showStats_ = !showStats_;
+          return;
+        }
+      }
+      break;
+    default:
+      break;
+  }
+  if (suspended_) return;
+  const Vec2 size = DrawableSize();
+  feed_.OnEvent(e, MouseScale(), size);
+  // Canvases get the left button (and the first touch, which SDL reports as the mouse).
+  if (e.type == SDL_MOUSEMOTION) {
+    pointer_.Move(EventLayout(), Input::mousePosition());
+  } else if ((e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) &&
+             e.button.button == SDL_BUTTON_LEFT) {
+    if (e.type == SDL_MOUSEBUTTONDOWN) {
+      pointer_.Down(EventLayout(), Input::mousePosition());
+    } else {
+      pointer_.Up(EventLayout(), Input::mousePosition());
+    }
+    // A press may have changed the canvases.
+    eventLayout_.reset();
+  }
+}
+
+void Player::EnsureTargets(int w, int h, int samples) {
+  if (w == targetW_ && h == targetH_ && samples == targetSamples_) return;
+  targetW_ = w, targetH_ = h, targetSamples_ = samples;
+  if (!sceneFbo_) {
+    glGenFramebuffers(1, &sceneFbo_);
+    glGenTextures(1, &sceneColor_);
+    glGenRenderbuffers(1, &sceneDepth_);
+  }
+  glBindTexture(GL_TEXTURE_2D, sceneColor_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+  if (samples > 0) {
+    if (!msaaFbo_) {
+      glGenFramebuffers(1, &msaaFbo_);
+      glGenRenderbuffers(1, &msaaColor_);
+      glGenRenderbuffers(1, &msaaDepth_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      LogWarning("player: multisampling is not available; drawing without anti-aliasing");
+      maxSamples_ = 0;
+      targetSamples_ = 0;
+    }
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Player::RenderFrame() {
+  const Vec2 size = DrawableSize();
+  const int dw = std::max(1, int(size.x)), dh = std::max(1, int(size.y));
+  DrawCounter::calls = 0;
+
+  // Quality: the 3D view renders at a fraction of the window and with multisampling; the
+  // canvases always draw at full resolution on top.
+  const QualityLevel& q = QualitySettings::current();
+  const float rs = Clamp(q.resolutionScale, 0.25f, 1.0f);
+  const int sw = std::max(1, int(std::lround(float(dw) * rs)));
+  const int sh = std::max(1, int(std::lround(float(dh) * rs)));
+  const int samples = std::min(q.antiAliasing, maxSamples_);
+  if (sw == dw && sh == dh && samples <= 1) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    scene_.Render(dw, dh);
+  } else {
+    EnsureTargets(sw, sh, samples > 1 ? samples : 0);
+    const bool msaa = targetSamples_ > 1;
+    glBindFramebuffer(GL_FRAMEBUFFER, msaa ? msaaFbo_ : sceneFbo_);
+    scene_.Render(sw, sh);
+    if (msaa) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFbo_);
+      glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, sw, sh, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT,
+                      sw == dw && sh == dh ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+
+  UiLayout layout(size);
+  ui_.Begin(dw, dh);
+  ui_.Canvases(layout, pointer_);
+  if (const OverlayDrawer& d = overlayDrawer()) {
+    FrameCanvas canvas(ui_, feed_, layout, size);
+    d(canvas);
+  }
+  if (showStats_) DrawStats(dw, dh);
+  ui_.End();
+  lastDrawCalls_ = DrawCounter::calls;
+}
+
+void Player::DrawStats(int w, int h) {
+  char text[200];
+  double last = recentMs_.empty() ? 0 : recentMs_.back();
+  double median = Percentile(recentMs_, 0.5), p99 = Percentile(recentMs_, 0.99);
+  const QualityLevel& q = QualitySettings::current();
+  std::snprintf(text, sizeof text, "%.1f ms  (median %.1f, p99 %.1f)  %.0f fps  %d draws  %s", last,
+                median, p99, median > 0 ? 1000.0 / median : 0.0, lastDrawCalls_, q.name.c_str());
+  float px = std::max(12.0f, 16.0f * UiLayout::CanvasScale({1280, 720}, {float(w), float(h)}));
+  Vec2 m = ui_.Measure(text, px);
+  UiRect box{6, float(h) - m.y - 14, m.x + 16, m.y + 8};
+  ui_.Rect(box, {0, 0, 0, 0.6f});
+  ui_.Label({box.x + 8, box.y + 4, m.x + 2, m.y}, text, px, "left", {1, 1, 0.6f, 1});
+}
+
+bool Player::ScreenshotDue() const {
+  if (o_.screenshotPath.empty() || shotTaken_) return false;
+  // A paused game (time scale 0) never reaches the time; real seconds stand in then.
+  return Time::time >= o_.screenshotAt ||
+         (Time::timeScale <= 0 && Time::unscaledTime >= o_.screenshotAt);
+}
+
+int Player::Run() {
+  clock_.Resume(Now());
+  const double started = Now();
+  while (!quit_) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) HandleEvent(e);
+    eventLayout_.reset();
+    if (quit_) break;
+    if (suspended_) {
+      // Nothing advances in the background; wake up for the next window event.
+      SDL_WaitEventTimeout(nullptr, 250);
+      continue;
+    }
+    const double frameStart = Now();
+    feed_.Update();
+    float dt = clock_.Next(frameStart);
+    if (o_.fixedStep > 0) dt = o_.fixedStep;
+    rendered_ = false;
+    Engine::Get().Tick(dt);
+    // Another hook owner may have replaced ours; the frame is still drawn.
+    if (!rendered_) RenderFrame();
+    Present();
+    const double frameEnd = Now();
+    ++frames_;
+    double ms = (frameEnd - frameStart) * 1000.0;
+    recentMs_.push_back(ms);
+    if (recentMs_.size() > 120) recentMs_.erase(recentMs_.begin());
+    if (firstFrameMs_ < 0) {
+      double age = ProcessAgeSeconds();
+      firstFrameMs_ = age >= 0 ? age * 1000.0 : (frameEnd - started) * 1000.0;
+    }
+    if (o_.benchFrames > 0) {
+      frameMs_.push_back(ms);
+      drawCalls_.push_back(lastDrawCalls_);
+      if (frames_ >= o_.benchFrames) quit_ = true;
+    }
+    if (Requests().quit) {
+      quit_ = true;
+      exitCode_ = Requests().exitCode;
+    }
+    if (o_.maxFrames > 0 && frames_ >= o_.maxFrames) quit_ = true;
+  }
+  if (o_.benchFrames > 0) {
+    std::vector<double> calls(drawCalls_.begin(), drawCalls_.end());
+    Vec2 size = DrawableSize();
+    std::printf("frames: %d\n", frames_);
+    std::printf("resolution: %dx%d\n", int(size.x), int(size.y));
+    std::printf("quality: %d\n", QualitySettings::GetQualityLevel());
+    std::printf("frame_median: %.2f ms\n", Percentile(frameMs_, 0.5));
+    std::printf("frame_p99: %.2f ms\n", Percentile(frameMs_, 0.99));
+    std::printf("draw_calls: %.0f\n", Percentile(calls, 0.5));
+    std::printf("first_frame: %.0f ms\n", firstFrameMs_);
+    std::fflush(stdout);
+  }
+  if (!o_.screenshotPath.empty() && !shotTaken_) {
+    LogError("player: closed before game time " + std::to_string(o_.screenshotAt) +
+             " s; no screenshot written to " + o_.screenshotPath);
+    if (exitCode_ == 0) exitCode_ = 1;
+  }
+  return exitCode_;
+}
+
+void Player::Present() {
+  const Vec2 size = DrawableSize();
+  auto write = [&](const std::string& path) {
+    std::string error;
+    if (!SavePng(path, ReadBackBuffer(int(size.x), int(size.y)), error)) {
+      LogError("player: cannot write the screenshot " + path + ": " + error);
+      return false;
+    }
+    LogInfo("player: screenshot written to " + path);
+    return true;
+  };
+  if (!Requests().screenshot.empty()) {
+    write(Requests().screenshot);
+    Requests().screenshot.clear();
+  }
+  if (ScreenshotDue()) {
+    shotTaken_ = true;
+    if (!write(o_.screenshotPath)) exitCode_ = 1;
+    quit_ = true;
+  }
+  SDL_GL_SwapWindow(window_);
+  feed_.EndFrame();
+}
+
+}  // namespace
+
+int RunPlayer(const PlayerOptions& options) {
+  Player p(options);
+  int code = 1;
+  if (p.Open()) code = p.Run();
+  p.Close();
+  return code;
+}
+
+bool DisplayAvailable() {
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  if ((!x || !*x) && (!w || !*w)) return false;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return true;
+}
+
+}  // namespace engine::render

@@ -1,0 +1,33 @@
+#pragma once
+// The desktop player: an SDL2 window with an OpenGL 3.3 core context that runs the engine's
+// frame loop at display rate, draws the scene and canvases, feeds input and plays sound.
+#include <string>
+
+namespace engine::render {
+
+struct PlayerOptions {
+  int width = 1280, height = 720;
+  bool fullscreen = false;
+  bool vsync = true;
+  std::string screenshotPath;
+  float screenshotAt = -1;  // game seconds
+  // > 0: render this many frames without vsync, print frame-time figures, quit.
+  int benchFrames = 0;
+  // > 0: every frame advances this many seconds instead of the real frame time (repeatable
+  // screenshots and tests).
+  float fixedStep = 0;
+  // > 0: quit after this many frames (tests).
+  int maxFrames = 0;
+  std::string title = "Hauler";
+};
+
+// Runs the window loop until quit: each frame polls input, calls Engine::Get().Tick(realDt)
+// (which renders through Engine::hooks.render), swaps. Returns the exit code: 0 after a normal
+// quit or a written screenshot, 1 when no window or GL context could be had or the screenshot
+// could not be written.
+int RunPlayer(const PlayerOptions& options);
+
+// Whether a window can be opened here (an X11 or Wayland display SDL can reach).
+bool DisplayAvailable();
+
+}  // namespace engine::render

@@ -1,0 +1,508 @@
+#include "engine/render/scene_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/render/mesh_gen.h"
+#include "engine/render/sky.h"
+
+namespace engine::render {
+namespace {
+
+constexpr int kInstanceFloats = 25;
+
+const char* kMeshVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in mat4 iModel;
+layout(location = 7) in vec3 iN0;
+layout(location = 8) in vec3 iN1;
+layout(location = 9) in vec3 iN2;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform vec4 uUvTransform;
+out vec3 vNormal;
+out vec2 vUv;
+out vec3 vWorld;
+out vec4 vLightPos;
+void main() {
+  vec4 w = iModel * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  vNormal = mat3(iN0, iN1, iN2) * aNormal;
+  vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+  vLightPos = uLightViewProj * w;
+  gl_Position = uViewProj * w;
+}
+)";
+
+const char* kMeshFs = R"(#version 330 core
+in vec3 vNormal;
+in vec2 vUv;
+in vec3 vWorld;
+in vec4 vLightPos;
+uniform sampler2D uTex;
+uniform sampler2DShadow uShadowMap;
+uniform vec4 uColor;
+uniform int uLit;
+uniform int uShadows;
+uniform int uDetail;
+uniform int uFog;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform float uShadowTexel;
+out vec4 fragColor;
+
+float Shadow(vec3 n) {
+  vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float bias = 0.0015 + 0.003 * (1.0 - abs(dot(n, uLightDir)));
+  float s = 0.0;
+  for (int y = -1; y <= 1; y += 2)
+    for (int x = -1; x <= 1; x += 2)
+      s += texture(uShadowMap, vec3(p.xy + vec2(x, y) * 0.5 * uShadowTexel, p.z - bias));
+  return s * 0.25;
+}
+
+void main() {
+  vec4 albedo = texture(uTex, vUv) * uColor;
+  vec3 col = albedo.rgb;
+  if (uLit == 1) {
+    vec3 n = normalize(vNormal);
+    float ndl = max(dot(n, -uLightDir), 0.0);
+    float sh = (uShadows == 1 && ndl > 0.0) ? Shadow(n) : 1.0;
+    vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
+    col = albedo.rgb * (ambient + uLightColor * ndl * sh);
+    if (uDetail == 1) {
+      vec3 v = normalize(uEye - vWorld);
+      vec3 h = normalize(v - uLightDir);
+      col += uLightColor * pow(max(dot(n, h), 0.0), 32.0) * 0.12 * sh * step(0.0, ndl);
+    }
+  }
+  if (uFog == 1) {
+    float f = clamp(exp(-uFogDensity * length(uEye - vWorld)), 0.0, 1.0);
+    col = mix(uFogColor, col, f);
+  }
+  fragColor = vec4(col, albedo.a);
+}
+)";
+
+const char* kDepthVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in mat4 iModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * iModel * vec4(aPos, 1.0); }
+)";
+
+const char* kDepthFs = R"(#version 330 core
+void main() {}
+)";
+
+const char* kSkyVs = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
+  vNdc = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const std::string kSkyFs = std::string(R"(#version 330 core
+in vec2 vNdc;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform vec3 uForward;
+uniform vec2 uTan;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+out vec4 fragColor;
+)") + kSkyColorGlsl + R"(
+void main() {
+  vec3 d = normalize(uForward + uRight * vNdc.x * uTan.x + uUp * vNdc.y * uTan.y);
+  fragColor = vec4(SkyColor(uTop, uHorizon, uGround, d.y), 1.0);
+}
+)";
+
+Vec3 RGB(Color c) {
+  return {c.r, c.g, c.b};
+}
+
+// Model matrix and its normal matrix (rotation times inverse scale) for one renderer.
+void InstanceOf(const Transform& t, const MeshRenderer& r, float out[25], bool& flip) {
+  Vec3 s = t.lossyScale();
+  Quat q = t.rotation();
+  Mat4 model = Mat4::TRS(t.position(), q, s) * Mat4::Translation(r.offset) * Mat4::Scaling(r.size);
+  std::memcpy(out, model.m, sizeof(float) * 16);
+  Vec3 total = Scale(s, r.size);
+  flip = total.x * total.y * total.z < 0;
+  auto inv = [](float v) { return std::fabs(v) < 1e-6f ? 0.0f : 1.0f / v; };
+  Vec3 axes[3] = {q * Vec3::right() * inv(total.x), q * Vec3::up() * inv(total.y),
+                  q * Vec3::forward() * inv(total.z)};
+  for (int i = 0; i < 3; ++i) {
+    out[16 + i * 3 + 0] = axes[i].x;
+    out[16 + i * 3 + 1] = axes[i].y;
+    out[16 + i * 3 + 2] = axes[i].z;
+  }
+}
+
+}  // namespace
+
+bool SceneRenderer::Init() {
+  if (!mesh_.Build("mesh", kMeshVs, kMeshFs) || !depth_.Build("depth", kDepthVs, kDepthFs) ||
+      !sky_.Build("sky", kSkyVs, kSkyFs.c_str()))
+    return false;
+  glGenVertexArrays(1, &skyVao_);
+  glGenBuffers(1, &instanceVbo_);
+  defaultMaterial_.color = {0.75f, 0.75f, 0.75f, 1};
+  mesh_.Use();
+  mesh_.Set("uTex", 0);
+  mesh_.Set("uShadowMap", 1);
+  return true;
+}
+
+void SceneRenderer::Shutdown() {
+  for (auto& [name, m] : meshes_) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ebo);
+  }
+  meshes_.clear();
+  textures_.Clear();
+  if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+  if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+  shadowTex_ = shadowFbo_ = 0;
+  shadowSize_ = 0;
+  if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
+  if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+  instanceVbo_ = skyVao_ = 0;
+  mesh_.Destroy();
+  depth_.Destroy();
+  sky_.Destroy();
+}
+
+SceneRenderer::GpuMesh* SceneRenderer::Mesh(const std::string& name, bool detail) {
+  bool round = name == "cylinder" || name == "sphere";
+  std::string key = round && detail ? name + "+" : name;
+  auto it = meshes_.find(key);
+  if (it != meshes_.end()) return it->second.count ? &it->second : nullptr;
+  GpuMesh& m = meshes_[key];
+  if (!IsKnownMesh(name)) {
+    if (warnedMeshes_.insert(name).second)
+      LogWarning("MeshRenderer: unknown mesh '" + name +
+                 "' (expected box, cylinder, wedge, plane or sphere); not drawn");
+    return nullptr;
+  }
+  MeshData data = MakeMesh(name, detail);
+  glGenVertexArrays(1, &m.vao);
+  glBindVertexArray(m.vao);
+  glGenBuffers(1, &m.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(Vertex)),
+               data.vertices.data(), GL_STATIC_DRAW);
+  glGenBuffers(1, &m.ebo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)),
+               data.indices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, px));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, nx));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, u));
+  for (GLuint a = 3; a <= 9; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+  glBindVertexArray(0);
+  m.count = GLsizei(data.indices.size());
+  return &m;
+}
+
+void SceneRenderer::Collect(Vec3 eye, Vec3 forward, bool detail) {
+  opaque_.clear();
+  blended_.clear();
+  Engine::Get().VisitObjects([&](GameObject& g) {
+    auto* first = g.GetComponent<MeshRenderer>();
+    if (!first || !g.activeInHierarchy()) return;
+    for (MeshRenderer* r : g.GetComponents<MeshRenderer>()) {
+      if (!r->enabled()) continue;
+      GpuMesh* mesh = Mesh(r->mesh, detail);
+      if (!mesh) continue;
+      const Material* mat = r->material ? r->material.get() : &defaultMaterial_;
+      Item it{};
+      it.mesh = mesh;
+      it.material = mat;
+      it.texture = textures_.Get(r->material ? r->material->mainTexture : nullptr, detail);
+      it.caster = r->castShadows;
+      InstanceOf(g.transform, *r, it.inst, it.flip);
+      Vec3 centre{it.inst[12], it.inst[13], it.inst[14]};
+      it.depth = Dot(centre - eye, forward);
+      (mat->color.a < 0.999f ? blended_ : opaque_).push_back(it);
+    }
+  });
+  stats_.objects = int(opaque_.size() + blended_.size());
+}
+
+void SceneRenderer::BuildBatches() {
+  std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    if (a.material != b.material) return a.material < b.material;
+    if (a.texture != b.texture) return a.texture < b.texture;
+    if (a.flip != b.flip) return a.flip < b.flip;
+    return a.caster < b.caster;
+  });
+  std::sort(blended_.begin(), blended_.end(),
+            [](const Item& a, const Item& b) { return a.depth > b.depth; });
+  batches_.clear();
+  instanceData_.clear();
+  instanceData_.reserve((opaque_.size() + blended_.size()) * kInstanceFloats);
+  auto add = [&](const std::vector<Item>& items, bool merge) {
+    for (const Item& it : items) {
+      int index = int(instanceData_.size() / kInstanceFloats);
+      instanceData_.insert(instanceData_.end(), it.inst, it.inst + kInstanceFloats);
+      if (merge && !batches_.empty()) {
+        Batch& b = batches_.back();
+        if (b.mesh == it.mesh && b.material == it.material && b.texture == it.texture &&
+            b.flip == it.flip && b.caster == it.caster && b.first + b.count == index) {
+          ++b.count;
+          continue;
+        }
+      }
+      batches_.push_back({it.mesh, it.material, it.texture, it.flip, it.caster, index, 1});
+    }
+  };
+  add(opaque_, true);
+  add(blended_, false);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceData_.size() * sizeof(float)),
+               instanceData_.data(), GL_STREAM_DRAW);
+}
+
+void SceneRenderer::BindInstances(const Batch& b) {
+  glBindVertexArray(b.mesh->vao);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  const GLsizei stride = kInstanceFloats * sizeof(float);
+  auto base = size_t(b.first) * kInstanceFloats * sizeof(float);
+  for (GLuint c = 0; c < 4; ++c)
+    glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride,
+                          (void*)(base + c * 4 * sizeof(float)));
+  for (GLuint c = 0; c < 3; ++c)
+    glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, stride,
+                          (void*)(base + (16 + c * 3) * sizeof(float)));
+}
+
+void SceneRenderer::EnsureShadowMap(int size) {
+  if (shadowSize_ == size) return;
+  if (!shadowTex_) glGenTextures(1, &shadowTex_);
+  if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+               nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  shadowSize_ = size;
+}
+
+void SceneRenderer::DrawShadowMap(const Mat4& lightViewProj, int size) {
+  GLint previous = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+  EnsureShadowMap(size);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, size, size);
+  // Depth writes need the depth test on; the canvases turn it off every frame.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.0f);
+  depth_.Use();
+  depth_.Set("uViewProj", lightViewProj);
+  for (const Batch& b : batches_) {
+    if (!b.caster || b.material->color.a < 0.999f) continue;
+    BindInstances(b);
+    glDrawElementsInstanced(GL_TRIANGLES, b.mesh->count, GL_UNSIGNED_INT, nullptr, b.count);
+    ++DrawCounter::calls;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+}
+
+void SceneRenderer::DrawSky(const Material& sky, Vec3 r, Vec3 u, Vec3 f, float tanHalf,
+                            float aspect) {
+  glDepthMask(GL_FALSE);
+  glDisable(GL_DEPTH_TEST);
+  sky_.Use();
+  sky_.Set("uRight", r);
+  sky_.Set("uUp", u);
+  sky_.Set("uForward", f);
+  sky_.Set("uTan", Vec2{tanHalf * aspect, tanHalf});
+  sky_.Set("uTop", RGB(sky.skyTop));
+  sky_.Set("uHorizon", RGB(sky.skyHorizon));
+  sky_.Set("uGround", RGB(sky.ground));
+  glBindVertexArray(skyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++DrawCounter::calls;
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+}
+
+void SceneRenderer::Render(int width, int height) {
+  stats_ = {};
+  ++frame_;
+  glViewport(0, 0, width, height);
+  Camera* cam = Camera::Current();
+  if (!cam || width <= 0 || height <= 0) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return;
+  }
+  stats_.camera = true;
+  const QualityLevel& quality = QualitySettings::current();
+  const bool detail = quality.detail;
+  const Transform& ct = cam->transform();
+  const Vec3 eye = ct.position();
+  const Quat cq = ct.rotation();
+  const Vec3 right = cq * Vec3::right(), up = cq * Vec3::up(), fwd = cq * Vec3::forward();
+  const float aspect = float(width) / float(height);
+  const float znear = std::max(cam->nearClipPlane, 0.01f);
+  const float zfar = std::max(cam->farClipPlane, znear + 0.1f);
+  const Mat4 viewProj = Mat4::Perspective(cam->fieldOfView, aspect, znear, zfar) *
+                        Mat4::ViewFromBasis(eye, right, up, fwd);
+
+  // The sky: the camera's own Skybox, else the scene's; neither means the background colour.
+  const Material* sky = nullptr;
+  if (auto* s = cam->GetComponent<Skybox>(); s && s->enabled() && s->material)
+    sky = s->material.get();
+  if (!sky && RenderSettings::skybox) sky = RenderSettings::skybox.get();
+  const Color bg = cam->backgroundColor;
+  glClearColor(bg.r, bg.g, bg.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  // The brightest enabled light; without one a soft default light keeps shapes readable.
+  Vec3 lightDir = Normalized(Vec3{0.3f, -1.0f, 0.5f});
+  Color lightColor = {0.5f, 0.5f, 0.5f, 1};
+  const Light* light = nullptr;
+  for (Light* l : Engine::Get().FindObjectsOfType<Light>())
+    if (!light || l->intensity > light->intensity) light = l;
+  if (light) {
+    lightDir = Normalized(light->transform().forward());
+    if (Length(lightDir) < 0.5f) lightDir = Vec3{0, -1, 0};
+    lightColor = {light->color.r * light->intensity, light->color.g * light->intensity,
+                  light->color.b * light->intensity, 1};
+  }
+
+  Collect(eye, fwd, detail);
+  BuildBatches();
+
+  Mat4 lightViewProj;
+  const bool shadows = quality.shadows && light && light->shadows && !batches_.empty();
+  if (shadows) {
+    const int size = detail ? 2048 : 1024;
+    const float half = 40.0f;
+    Vec3 centre = eye + fwd * std::min(half * 0.6f, zfar);
+    Vec3 lu = std::fabs(lightDir.y) > 0.95f ? Vec3::forward() : Vec3::up();
+    Vec3 lr = Normalized(Cross(lu, lightDir));
+    lu = Cross(lightDir, lr);
+    // Snap the centre to whole shadow texels so edges do not crawl as the camera moves.
+    const float texel = 2 * half / float(size);
+    float cx = std::floor(Dot(centre, lr) / texel) * texel;
+    float cy = std::floor(Dot(centre, lu) / texel) * texel;
+    float cz = Dot(centre, lightDir);
+    Vec3 snapped = lr * cx + lu * cy + lightDir * cz;
+    lightViewProj = Mat4::Ortho(-half, half, -half, half, 0.1f, 400.0f) *
+                    Mat4::ViewFromBasis(snapped - lightDir * 200.0f, lr, lu, lightDir);
+    DrawShadowMap(lightViewProj, size);
+    glViewport(0, 0, width, height);
+    stats_.shadows = true;
+  }
+
+  if (sky) DrawSky(*sky, right, up, fwd, std::tan(cam->fieldOfView * kDeg2Rad * 0.5f), aspect);
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  mesh_.Use();
+  mesh_.Set("uViewProj", viewProj);
+  mesh_.Set("uLightViewProj", lightViewProj);
+  mesh_.Set("uLightDir", lightDir);
+  mesh_.Set("uLightColor", RGB(lightColor));
+  mesh_.Set("uAmbient", RGB(RenderSettings::ambientLight));
+  mesh_.Set("uEye", eye);
+  mesh_.Set("uShadows", shadows ? 1 : 0);
+  mesh_.Set("uShadowTexel", shadows ? 1.0f / float(shadowSize_) : 0.0f);
+  mesh_.Set("uDetail", detail ? 1 : 0);
+  mesh_.Set("uFog", RenderSettings::fog ? 1 : 0);
+  mesh_.Set("uFogColor", RGB(RenderSettings::fogColor));
+  mesh_.Set("uFogDensity", 0.004f);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex_ : 0);
+  glActiveTexture(GL_TEXTURE0);
+
+  const Material* boundMat = nullptr;
+  GLuint boundTex = ~0u;
+  int boundFlip = -1;
+  bool blending = false;
+  for (const Batch& b : batches_) {
+    if (b.material != boundMat) {
+      const Material& m = *b.material;
+      mesh_.Set("uColor", m.color);
+      mesh_.Set("uLit", m.shader == "unlit" || m.shader == "sky" ? 0 : 1);
+      mesh_.Set("uUvTransform", m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
+                m.mainTextureOffset.y);
+      boundMat = b.material;
+      bool wantBlend = m.color.a < 0.999f;
+      if (wantBlend != blending) {
+        if (wantBlend) {
+          glEnable(GL_BLEND);
+          glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+          glDepthMask(GL_FALSE);
+        } else {
+          glDisable(GL_BLEND);
+          glDepthMask(GL_TRUE);
+        }
+        blending = wantBlend;
+      }
+    }
+    if (b.texture != boundTex) {
+      glBindTexture(GL_TEXTURE_2D, b.texture);
+      boundTex = b.texture;
+    }
+    if (int(b.flip) != boundFlip) {
+      glFrontFace(b.flip ? GL_CCW : GL_CW);
+      boundFlip = b.flip;
+    }
+    BindInstances(b);
+    glDrawElementsInstanced(GL_TRIANGLES, b.mesh->count, GL_UNSIGNED_INT, nullptr, b.count);
+    ++DrawCounter::calls;
+  }
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
+  glBindVertexArray(0);
+  stats_.batches = int(batches_.size());
+
+  // Textures whose assets are gone are dropped now and then.
+  if (frame_ % 300 == 0) textures_.Purge();
+}
+
+}  // namespace engine::render

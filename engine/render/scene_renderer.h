@@ -1,0 +1,79 @@
+#pragma once
+// Draws the 3D scene from its data: every active, enabled MeshRenderer with its shared material,
+// the current camera's sky, one directional light with optional shadow map. Objects that share a
+// mesh and material are drawn instanced, one draw call per batch.
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/render/gl_util.h"
+#include "engine/render/texture_cache.h"
+#include "engine/render_data/render_data.h"
+
+namespace engine::render {
+
+struct SceneStats {
+  int objects = 0;
+  int batches = 0;
+  bool shadows = false;
+  bool camera = false;
+};
+
+class SceneRenderer {
+ public:
+  bool Init();
+  void Shutdown();
+  // Draws the current camera's view into the bound framebuffer of width x height pixels; with
+  // no camera it only clears to black. Leaves that framebuffer bound.
+  void Render(int width, int height);
+  const SceneStats& stats() const { return stats_; }
+
+ private:
+  struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    GLsizei count = 0;
+  };
+  struct Item {
+    GpuMesh* mesh;
+    const Material* material;
+    GLuint texture;
+    bool flip;  // negative scale turns the winding around
+    bool caster;
+    float depth;     // along the view direction, for blending back to front
+    float inst[25];  // model matrix, then the normal matrix
+  };
+  struct Batch {
+    GpuMesh* mesh;
+    const Material* material;
+    GLuint texture;
+    bool flip, caster;
+    int first, count;
+  };
+
+  GpuMesh* Mesh(const std::string& name, bool detail);
+  void Collect(Vec3 eye, Vec3 forward, bool detail);
+  void BuildBatches();
+  void BindInstances(const Batch& b);
+  void DrawShadowMap(const Mat4& lightViewProj, int size);
+  void DrawSky(const Material& sky, Vec3 r, Vec3 u, Vec3 f, float tanHalf, float aspect);
+  void EnsureShadowMap(int size);
+
+  Program mesh_, depth_, sky_;
+  GLuint skyVao_ = 0;
+  GLuint instanceVbo_ = 0;
+  GLuint shadowFbo_ = 0, shadowTex_ = 0;
+  int shadowSize_ = 0;
+  std::unordered_map<std::string, GpuMesh> meshes_;
+  TextureCache textures_;
+  std::unordered_set<std::string> warnedMeshes_;
+  std::vector<Item> opaque_, blended_;
+  std::vector<Batch> batches_;
+  std::vector<float> instanceData_;
+  Material defaultMaterial_;
+  SceneStats stats_;
+  int frame_ = 0;
+};
+
+}  // namespace engine::render

@@ -1,0 +1,123 @@
+#include "engine/render/texture_gen.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/log.h"
+
+namespace engine::render {
+namespace {
+
+uint32_t Hash(uint32_t x, uint32_t y, uint32_t seed) {
+  uint32_t h = x * 374761393u + y * 668265263u + seed * 2246822519u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  return h ^ (h >> 16);
+}
+float Rand01(uint32_t x, uint32_t y, uint32_t seed) {
+  return float(Hash(x, y, seed) & 0xffff) / 65535.0f;
+}
+
+// Tileable value noise: `cells` lattice cells across the texture, wrapped at the edge.
+float ValueNoise(float u, float v, int cells, uint32_t seed) {
+  float x = u * float(cells), y = v * float(cells);
+  int x0 = int(std::floor(x)), y0 = int(std::floor(y));
+  float fx = x - float(x0), fy = y - float(y0);
+  auto at = [&](int i, int j) {
+    auto wi = uint32_t(((i % cells) + cells) % cells), wj = uint32_t(((j % cells) + cells) % cells);
+    return Rand01(wi, wj, seed);
+  };
+  float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+  float a = LerpF(at(x0, y0), at(x0 + 1, y0), sx);
+  float b = LerpF(at(x0, y0 + 1), at(x0 + 1, y0 + 1), sx);
+  return LerpF(a, b, sy);
+}
+
+uint8_t ToByte(float f) {
+  return uint8_t(std::lround(Clamp01(f) * 255.0f));
+}
+
+void Put(Pixels& p, int x, int y, Color c) {
+  uint8_t* d = &p.rgba[size_t(y * p.width + x) * 4];
+  d[0] = ToByte(c.r), d[1] = ToByte(c.g), d[2] = ToByte(c.b), d[3] = ToByte(c.a);
+}
+
+Color Mix(Color a, Color b, float t) {
+  return {LerpF(a.r, b.r, t), LerpF(a.g, b.g, t), LerpF(a.b, b.b, t), LerpF(a.a, b.a, t)};
+}
+
+Pixels Missing() {
+  Pixels p{8, 8, std::vector<uint8_t>(8 * 8 * 4)};
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x)
+      Put(p, x, y, ((x / 4 + y / 4) & 1) ? Color{1, 0, 1, 1} : Color{0, 0, 0, 1});
+  return p;
+}
+
+Pixels LoadImageFile(const Texture& t) {
+  SDL_Surface* raw = IMG_Load(t.file.c_str());
+  if (!raw) {
+    LogWarning("texture '" + t.name + "': cannot read image '" + t.file + "': " + IMG_GetError());
+    return Missing();
+  }
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ABGR8888, 0);
+  SDL_FreeSurface(raw);
+  if (!s) return Missing();
+  Pixels p{s->w, s->h, std::vector<uint8_t>(size_t(s->w) * size_t(s->h) * 4)};
+  // Files store the top row first; textures keep v = 0 at the bottom.
+  for (int y = 0; y < s->h; ++y)
+    std::copy_n(static_cast<const uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch),
+                size_t(s->w) * 4,
+                p.rgba.begin() + std::ptrdiff_t(size_t(s->h - 1 - y) * size_t(s->w) * 4));
+  SDL_FreeSurface(s);
+  return p;
+}
+
+}  // namespace
+
+Pixels GenerateTexture(const Texture& t) {
+  if (t.pattern == "image") {
+    if (t.width > 0 && t.height > 0 && t.pixels.size() == size_t(t.width) * size_t(t.height) * 4)
+      return {t.width, t.height, t.pixels};
+    if (!t.file.empty()) return LoadImageFile(t);
+    if (!t.pixels.empty())
+      LogWarning("texture '" + t.name + "': pixel data does not match its width x height");
+    return Missing();
+  }
+  const int n = std::clamp(t.size, 1, 2048);
+  const float scale = t.scale > 0 ? t.scale : 1.0f;
+  const int cells = std::max(1, int(std::lround(scale)));
+  Pixels p{n, n, std::vector<uint8_t>(size_t(n) * size_t(n) * 4)};
+  const uint32_t seed = uint32_t(std::hash<std::string>{}(t.name));
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      float u = (float(x) + 0.5f) / float(n), v = (float(y) + 0.5f) / float(n);
+      Color c = t.a;
+      if (t.pattern == "noise") {
+        float f = 0.55f * ValueNoise(u, v, cells, seed) +
+                  0.3f * ValueNoise(u, v, cells * 4, seed + 1) +
+                  0.15f * Rand01(uint32_t(x), uint32_t(y), seed + 2);
+        c = Mix(t.a, t.b, f);
+      } else if (t.pattern == "checker") {
+        int cx = int(u * float(cells)), cy = int(v * float(cells));
+        c = ((cx + cy) & 1) ? t.b : t.a;
+      } else if (t.pattern == "stripes") {
+        float f = u * scale;
+        c = (f - std::floor(f)) < 0.5f ? t.a : t.b;
+      } else if (t.pattern == "grid") {
+        float fu = u * scale, fv = v * scale;
+        float du = fu - std::floor(fu), dv = fv - std::floor(fv);
+        const float line = 0.06f;
+        c = (du < line || dv < line) ? t.b : t.a;
+      } else if (t.pattern == "gradient") {
+        c = Mix(t.a, t.b, v);
+      } else if (t.pattern != "solid") {
+        c = Mix(t.a, t.b, float((x / 4 + y / 4) & 1));
+      }
+      Put(p, x, y, c);
+    }
+  return p;
+}
+
+}  // namespace engine::render
