@@ -17,7 +17,13 @@ int StartGame(const Options& o) {
   if (!o.config.empty()) engine::Settings::Get().LoadFile(o.config);
 
   engine::SetDataDir(o.dataDir.empty() ? engine::DefaultDataDir() : std::filesystem::path(o.dataDir));
-  engine::Store::Open(engine::DataDir());
+  if (!engine::Store::Open(engine::DataDir()) &&
+      engine::Store::Get().status() == engine::Store::Status::InUse) {
+    // Two games on one folder would each lose the other's progress: the second one stops.
+    std::fprintf(stderr, "hauler: another running game is using %s; close it or pass --data-dir\n",
+                 engine::DataDir().c_str());
+    return 3;
+  }
 
   try {
     engine::Assets::Get().LoadFolder((engine::ContentDir() / "assets").string());
