@@ -19,6 +19,10 @@ class LevelCompleteScript : public engine::Component {
 
   void NextButtonEvent();
   void ReplayButtonEvent();
+
+ private:
+  void Leave(int levelToPlay);
+  bool paid_ = false;
 };
 
 }  // namespace game

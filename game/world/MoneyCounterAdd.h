@@ -36,6 +36,9 @@ class MoneyCounterAdd : public engine::Component {
   // The reward of a stored level number from the mission controller's table; 0 when the table
   // has no entry for it (logged) rather than reading past its end.
   static int LevelReward(int level);
+
+ private:
+  void SetFigure(size_t index, int value);
 };
 
 }  // namespace game
