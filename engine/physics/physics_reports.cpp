@@ -1,0 +1,236 @@
+// Trigger and collision reports: which collider pairs touch after a step, compared with the
+// pairs of the step before, delivered in pair order to every component concerned.
+#include <algorithm>
+
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/physics/bullet_world.h"
+
+namespace engine {
+
+namespace {
+
+// A contact this close still counts as touching (resting bodies hover around zero).
+constexpr float kSolidTouch = 0.01f;
+constexpr float kTriggerTouch = 0.0f;
+
+ShapeRec* Pick(const ObjectInfo& info, int childIndex) {
+  if (info.shape) return info.shape;
+  if (!info.body || info.body->solids.empty()) return nullptr;
+  if (childIndex >= 0 && childIndex < int(info.body->solids.size()))
+    return info.body->solids[size_t(childIndex)];
+  return info.body->solids[0];
+}
+
+Vec3 BodyVelocity(const ShapeRec* s) {
+  if (!s || !s->body || !s->body->body) return {};
+  return FromBt(s->body->body->getLinearVelocity());
+}
+
+void FillOther(Collision& c, Collider* other) {
+  c.collider = other;
+  c.gameObject = other->gameObject();
+  c.transform = &other->transform();
+  c.rigidbody = other->attachedRigidbody();
+}
+
+bool Before(uint64_t a1, uint64_t b1, uint64_t a2, uint64_t b2) {
+  return a1 != a2 ? a1 < a2 : b1 < b2;
+}
+
+template <class F>
+void Guard(Component* c, const char* what, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    LogException(std::string(what) + " of " + std::string(c->typeName()) + " on '" + c->name() +
+                 "': " + e.what());
+  }
+}
+
+// Every component of the collider's object, then of its body's object when that is another one.
+void DeliverSide(Collider& self, Collider& other, ContactPhase phase, bool trigger,
+                 const Collision& collision) {
+  GameObject* own = self.gameObject();
+  Rigidbody* rb = self.attachedRigidbody();
+  GameObject* bodyObject = rb ? rb->gameObject() : nullptr;
+  Ref<Collider> otherRef(&other);
+  for (GameObject* g : {own, bodyObject == own ? nullptr : bodyObject}) {
+    if (!g || !g->activeInHierarchy()) continue;
+    // A snapshot: callbacks may add or destroy components while we walk.
+    for (Component* c : g->GetComponents<Component>()) {
+      if (!otherRef) return;
+      if (!g->activeInHierarchy()) break;
+      if (trigger) {
+        switch (phase) {
+          case ContactPhase::Enter:
+            Guard(c, "OnTriggerEnter", [&] { c->OnTriggerEnter(other); });
+            break;
+          case ContactPhase::Stay:
+            Guard(c, "OnTriggerStay", [&] { c->OnTriggerStay(other); });
+            break;
+          case ContactPhase::Exit:
+            Guard(c, "OnTriggerExit", [&] { c->OnTriggerExit(other); });
+            break;
+        }
+      } else {
+        switch (phase) {
+          case ContactPhase::Enter:
+            Guard(c, "OnCollisionEnter", [&] { c->OnCollisionEnter(collision); });
+            break;
+          case ContactPhase::Stay:
+            Guard(c, "OnCollisionStay", [&] { c->OnCollisionStay(collision); });
+            break;
+          case ContactPhase::Exit:
+            Guard(c, "OnCollisionExit", [&] { c->OnCollisionExit(collision); });
+            break;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void PhysicsWorld::Deliver(Collider& a, Collider& b, ContactPhase phase, bool trigger,
+                           const Collision* forA, const Collision* forB) {
+  Collision ca, cb;
+  if (!forA) {
+    FillOther(ca, &b);
+    Rigidbody* ra = a.attachedRigidbody();
+    Rigidbody* rb = b.attachedRigidbody();
+    Vec3 va = ra ? ra->velocity() : Vec3{};
+    Vec3 vb = rb ? rb->velocity() : Vec3{};
+    ca.relativeVelocity = vb - va;
+    forA = &ca;
+  }
+  if (!forB) {
+    FillOther(cb, &a);
+    cb.relativeVelocity = -forA->relativeVelocity;
+    forB = &cb;
+  }
+  Ref<Collider> ra(&a), rb(&b);
+  DeliverSide(a, b, phase, trigger, *forA);
+  if (ra && rb) DeliverSide(b, a, phase, trigger, *forB);
+}
+
+void PhysicsWorld::Report() {
+  current_.clear();
+  int n = dispatcher_->getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+    int np = m->getNumContacts();
+    if (np == 0) continue;
+    ObjectInfo i0 = Describe(m->getBody0());
+    ObjectInfo i1 = Describe(m->getBody1());
+    bool trigger = i0.trigger || i1.trigger;
+    float touch = trigger ? kTriggerTouch : kSolidTouch;
+    int first = -1;
+    for (int k = 0; k < np && first < 0; ++k)
+      if (m->getContactPoint(k).getDistance() <= touch) first = k;
+    if (first < 0) continue;
+    const btManifoldPoint& p0 = m->getContactPoint(first);
+    ShapeRec* s0 = Pick(i0, p0.m_index0);
+    ShapeRec* s1 = Pick(i1, p0.m_index1);
+    if (!s0 || !s1 || s0 == s1) continue;
+    Pair pr;
+    bool swap = s0->serial > s1->serial;
+    pr.sa = swap ? s1 : s0;
+    pr.sb = swap ? s0 : s1;
+    pr.a = pr.sa->serial;
+    pr.b = pr.sb->serial;
+    pr.trigger = trigger;
+    if (!trigger) {
+      // Contacts as seen by body 0 of the manifold; the normal points from body 1 towards it.
+      Collision& c0 = swap ? pr.forB : pr.forA;
+      Collision& c1 = swap ? pr.forA : pr.forB;
+      for (int k = 0; k < np; ++k) {
+        const btManifoldPoint& p = m->getContactPoint(k);
+        if (p.getDistance() > touch) continue;
+        btVector3 nrm = p.m_normalWorldOnB;
+        btVector3 at = (p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f;
+        if (c0.contactCount < Collision::kMaxContacts) {
+          c0.contacts[c0.contactCount++] = {FromBt(at), FromBt(nrm), p.getDistance()};
+          c1.contacts[c1.contactCount++] = {FromBt(at), FromBt(-nrm), p.getDistance()};
+        }
+        c0.impulse += FromBt(nrm * p.getAppliedImpulse());
+        c1.impulse -= FromBt(nrm * p.getAppliedImpulse());
+      }
+    }
+    current_.push_back(pr);
+  }
+  std::sort(current_.begin(), current_.end(),
+            [](const Pair& x, const Pair& y) { return Before(x.a, x.b, y.a, y.b); });
+  // Several manifolds can join the same two colliders (compound parts): merge them.
+  size_t w = 0;
+  for (size_t r = 0; r < current_.size(); ++r) {
+    if (w > 0 && current_[w - 1].a == current_[r].a && current_[w - 1].b == current_[r].b) {
+      Pair& into = current_[w - 1];
+      for (auto [dst, src] :
+           {std::pair{&into.forA, &current_[r].forA}, std::pair{&into.forB, &current_[r].forB}}) {
+        for (int k = 0; k < src->contactCount && dst->contactCount < Collision::kMaxContacts; ++k)
+          dst->contacts[dst->contactCount++] = src->contacts[k];
+        dst->impulse += src->impulse;
+      }
+      continue;
+    }
+    if (w != r) current_[w] = current_[r];
+    ++w;
+  }
+  current_.resize(w);
+  for (Pair& pr : current_) {
+    pr.ca = Ref<Collider>(pr.sa->collider);
+    pr.cb = Ref<Collider>(pr.sb->collider);
+    FillOther(pr.forA, pr.sb->collider);
+    FillOther(pr.forB, pr.sa->collider);
+    Vec3 rel = BodyVelocity(pr.sb) - BodyVelocity(pr.sa);
+    pr.forA.relativeVelocity = rel;
+    pr.forB.relativeVelocity = -rel;
+  }
+
+  // Compare with the previous step's pairs; both lists are in pair order. Delivery may change
+  // the world (even reset it), so it works on lists of its own.
+  std::vector<Pair> prev, cur;
+  prev.swap(pairs_);
+  cur.swap(current_);
+  struct Event {
+    const Pair* pair;
+    ContactPhase phase;
+  };
+  std::vector<Event> events;
+  events.reserve(cur.size() + prev.size());
+  size_t i = 0, j = 0;
+  while (i < prev.size() || j < cur.size()) {
+    if (j >= cur.size() || (i < prev.size() && Before(prev[i].a, prev[i].b, cur[j].a, cur[j].b))) {
+      events.push_back({&prev[i++], ContactPhase::Exit});
+    } else if (i >= prev.size() || Before(cur[j].a, cur[j].b, prev[i].a, prev[i].b)) {
+      events.push_back({&cur[j++], ContactPhase::Enter});
+    } else {
+      events.push_back({&cur[j++], ContactPhase::Stay});
+      ++i;
+    }
+  }
+  uint64_t generation = generation_;
+  for (const Event& e : events) {
+    const Pair& pr = *e.pair;
+    Collider* a = pr.ca.get();
+    Collider* b = pr.cb.get();
+    // A collider that left the world (or joined it again) since the pair was found.
+    bool aIn = a && a->rec_ && a->serial_ == pr.a;
+    bool bIn = b && b->rec_ && b->serial_ == pr.b;
+    if (e.phase == ContactPhase::Exit) {
+      if (aIn && b) DeliverSide(*a, *b, ContactPhase::Exit, pr.trigger, pr.forA);
+      if (bIn && pr.ca && pr.cb) DeliverSide(*b, *a, ContactPhase::Exit, pr.trigger, pr.forB);
+      continue;
+    }
+    if (!aIn || !bIn) continue;
+    DeliverSide(*a, *b, e.phase, pr.trigger, pr.forA);
+    if (pr.ca && pr.cb && a->rec_ && b->rec_) DeliverSide(*b, *a, e.phase, pr.trigger, pr.forB);
+  }
+  if (generation != generation_) return;  // the world was reset meanwhile
+  pairs_.swap(cur);
+  prev.clear();
+  current_.swap(prev);  // keeps its buffer for the next step
+}
+
+}  // namespace engine

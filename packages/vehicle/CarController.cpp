@@ -1,0 +1,230 @@
+#include "packages/vehicle/CarController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/game_object.h"
+#include "engine/input.h"
+#include "engine/registry.h"
+#include "engine/time.h"
+#include "packages/vehicle/ActivePlayerVehicle.h"
+
+namespace vehicle {
+
+using engine::WheelCollider;
+
+namespace {
+constexpr float kKmh = 3.6f;
+constexpr float kEngineBraking = 0.03f;   // share of the brakes felt when coasting
+constexpr float kRollingNearStop = 1.0f;  // m/s under which the brake pedal turns into reverse
+
+template <class T>
+void Live(std::vector<WheelCollider*>& out, const std::vector<engine::Ref<T>>& in) {
+  for (auto& r : in)
+    if (r) out.push_back(r.get());
+}
+}  // namespace
+
+engine::Rigidbody* CarController::rigidbody() const {
+  return gameObject()->GetComponentInParent<engine::Rigidbody>();
+}
+
+float CarController::speed() const {
+  engine::Rigidbody* rb = rigidbody();
+  return rb ? engine::Length(rb->velocity()) * kKmh : 0.0f;
+}
+
+float CarController::forwardSpeed() const {
+  engine::Rigidbody* rb = rigidbody();
+  return rb ? engine::Dot(rb->velocity(), transform().forward()) : 0.0f;
+}
+
+void CarController::SetAudioEnabled(bool on) {
+  audioEnabled = on;
+  if (!on)
+    if (engine::AudioSource* src = engineSound.get()) src->Stop();
+  soundStarted_ = false;
+}
+
+void CarController::Awake() {
+  if (!engineSound) engineSound = gameObject()->GetComponentInChildren<engine::AudioSource>(true);
+}
+
+void CarController::OnEnable() {
+  if (playerControlled && !ActivePlayerVehicle::Get()) ActivePlayerVehicle::Set(this);
+  soundStarted_ = false;
+}
+
+void CarController::OnDisable() {
+  input_ = {};
+  boosting_ = false;
+  Release();
+  if (audioEnabled)
+    if (engine::AudioSource* src = engineSound.get()) src->Stop();
+  soundStarted_ = false;
+}
+
+// Disabled: no drive, full brakes, so the car stays where it was left.
+void CarController::Release() {
+  FindWheels();
+  size_t all = front_.size() + rear_.size();
+  if (all == 0) return;
+  for (auto* list : {&front_, &rear_})
+    for (WheelCollider* w : *list) {
+      w->motorTorque = 0;
+      w->brakeTorque = brakeForce / float(all) * w->radius;
+    }
+}
+
+void CarController::FindWheels() {
+  front_.clear();
+  rear_.clear();
+  if (!frontWheels.empty() || !rearWheels.empty()) {
+    Live(front_, frontWheels);
+    Live(rear_, rearWheels);
+    return;
+  }
+  for (WheelCollider* w : gameObject()->GetComponentsInChildren<WheelCollider>(true)) {
+    float z = transform().InverseTransformPoint(w->transform().position()).z;
+    (z > 0 ? front_ : rear_).push_back(w);
+  }
+}
+
+void CarController::ReadInput() {
+  if (!playerControlled) {
+    input_ = external_;
+    return;
+  }
+  using engine::Input;
+  input_.throttle = engine::Clamp(Input::GetAxis(engine::axis::kThrottle), 0, 1);
+  input_.brake = engine::Clamp(Input::GetAxis(engine::axis::kBrake), 0, 1);
+  input_.steer = engine::Clamp(Input::GetAxis(engine::axis::kSteer), -1, 1);
+  input_.handbrake = Input::GetButton(engine::button::kHandbrake);
+  input_.nitrous = Input::GetButton(engine::button::kNitrous);
+}
+
+void CarController::FixedUpdate() {
+  ReadInput();
+  ApplyToWheels(engine::Time::fixedDeltaTime);
+}
+
+void CarController::ApplyToWheels(float dt) {
+  engine::Rigidbody* rb = rigidbody();
+  if (!rb) return;
+  FindWheels();
+  float v = forwardSpeed();
+  float kmh = std::fabs(v) * kKmh;
+
+  // Steering: the wheels turn towards the input, less at speed.
+  steer_ =
+      steerSpeed > 0 ? engine::MoveTowards(steer_, input_.steer, steerSpeed * dt) : input_.steer;
+  float atSpeed = engine::Clamp01(kmh / std::max(topSpeed, 1.0f));
+  currentMaxSteer_ = engine::LerpF(maxSteerAngle, highSpeedSteerAngle, atSpeed);
+  float angle = steer_ * currentMaxSteer_;
+
+  // Pedals: throttle drives on (or brakes a car rolling back); the brake pedal brakes a car
+  // rolling forward and reverses from a standstill.
+  float drive = 0, brake = 0;
+  if (input_.throttle > 0) {
+    if (v < -kRollingNearStop)
+      brake = input_.throttle;
+    else
+      drive = input_.throttle;
+  }
+  if (input_.brake > 0) {
+    if (v > kRollingNearStop)
+      brake = std::max(brake, input_.brake);
+    else if (input_.throttle <= 0)
+      drive = -input_.brake;
+  }
+  if (drive == 0 && brake == 0) brake = kEngineBraking;
+
+  // Nitrous: extra thrust while the button is held and there is some left.
+  boosting_ = input_.nitrous && nitrous > 0;
+  if (boosting_) {
+    rb->AddForce(transform().forward() * nitrousForce);
+    nitrous = std::max(0.0f, nitrous - nitrousPerSecond * dt);
+  }
+
+  // Top speed: the drive fades out over the last tenth.
+  float limit = drive >= 0 ? topSpeed + (boosting_ ? nitrousTopSpeed : 0) : reverseSpeed;
+  bool sameWay = (drive > 0 && v >= 0) || (drive < 0 && v <= 0);
+  if (sameWay) drive *= engine::Clamp01((limit - kmh) / std::max(limit * 0.1f, 1.0f));
+
+  if (downforce > 0) rb->AddForce(transform().up() * (-downforce * v * v));
+
+  auto driven = [&](bool front) {
+    auto mode = DriveWheels(driveWheels);
+    return mode == DriveWheels::All ||
+           (front ? mode == DriveWheels::Front : mode == DriveWheels::Rear);
+  };
+  size_t all = front_.size() + rear_.size();
+  size_t drivenCount = (driven(true) ? front_.size() : 0) + (driven(false) ? rear_.size() : 0);
+  for (bool front : {true, false})
+    for (WheelCollider* w : front ? front_ : rear_) {
+      w->motorTorque =
+          driven(front) && drivenCount ? drive * motorForce / float(drivenCount) * w->radius : 0;
+      w->brakeTorque = all ? brake * brakeForce / float(all) * w->radius : 0;
+      bool steers = front != rearSteer;
+      w->steerAngle = steers ? (front ? angle : -angle) : 0;
+      if (grip > 0) {
+        w->forwardFriction = grip;
+        w->sidewaysFriction = grip;
+      }
+      if (!front && input_.handbrake) {
+        w->motorTorque = 0;
+        w->brakeTorque = std::max(
+            w->brakeTorque, handbrakeForce / float(std::max<size_t>(rear_.size(), 1)) * w->radius);
+      }
+    }
+}
+
+void CarController::Update() {
+  if (!audioEnabled) return;
+  engine::AudioSource* src = engineSound.get();
+  if (!src || !src->isActiveAndEnabled()) return;
+  if (!soundStarted_ && src->clip) {
+    src->loop = true;
+    if (!src->isPlaying()) src->Play();
+    soundStarted_ = true;
+  }
+  float revs = engine::Clamp01(speed() / std::max(topSpeed, 1.0f));
+  src->pitch = engine::LerpF(idlePitch, maxPitch, revs);
+  src->volume =
+      engine::LerpF(idleVolume, maxVolume, std::max(input_.throttle, input_.brake * 0.5f));
+}
+
+HAULER_COMPONENT(CarController) {
+  t.Field("motorForce", &CarController::motorForce)
+      .Field("brakeForce", &CarController::brakeForce)
+      .Field("handbrakeForce", &CarController::handbrakeForce)
+      .Field("topSpeed", &CarController::topSpeed)
+      .Field("reverseSpeed", &CarController::reverseSpeed)
+      .Field("driveWheels", &CarController::driveWheels)
+      .Field("maxSteerAngle", &CarController::maxSteerAngle)
+      .Field("highSpeedSteerAngle", &CarController::highSpeedSteerAngle)
+      .Field("steerSpeed", &CarController::steerSpeed)
+      .Field("rearSteer", &CarController::rearSteer)
+      .Field("grip", &CarController::grip)
+      .Field("downforce", &CarController::downforce)
+      .Field("nitrous", &CarController::nitrous)
+      .Field("nitrousForce", &CarController::nitrousForce)
+      .Field("nitrousPerSecond", &CarController::nitrousPerSecond)
+      .Field("nitrousTopSpeed", &CarController::nitrousTopSpeed)
+      .Field("engineSound", &CarController::engineSound)
+      .Field("audioEnabled", &CarController::audioEnabled)
+      .Field("idlePitch", &CarController::idlePitch)
+      .Field("maxPitch", &CarController::maxPitch)
+      .Field("idleVolume", &CarController::idleVolume)
+      .Field("maxVolume", &CarController::maxVolume)
+      .Field("playerControlled", &CarController::playerControlled)
+      .Field("frontWheels", &CarController::frontWheels)
+      .Field("rearWheels", &CarController::rearWheels)
+      .Probe("speed", [](const CarController& c) { return c.speed(); })
+      .Probe("boosting", [](const CarController& c) { return c.boosting(); })
+      .Op("SetAudioEnabled", &CarController::SetAudioEnabled)
+      .Op("SetNitrous", &CarController::SetNitrous)
+      .Op("AddNitrous", &CarController::AddNitrous);
+}
+
+}  // namespace vehicle

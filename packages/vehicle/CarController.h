@@ -1,0 +1,98 @@
+#pragma once
+// A car on a rigid body and wheel colliders. While enabled it drives from the input layer
+// (throttle, brake, steer, handbrake, nitrous); disabled it ignores input and holds the brakes.
+// Engine power, steering, nitrous and sound are small parts below, so a truck, a car and a
+// forklift differ only in their numbers.
+#include <vector>
+
+#include "engine/audio/audio_source.h"
+#include "engine/component.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/wheel_collider.h"
+
+namespace vehicle {
+
+enum class DriveWheels { Rear = 0, Front = 1, All = 2 };
+
+// What the driver asks for this step, whoever the driver is.
+struct DriveInput {
+  float throttle = 0;  // 0..1
+  float brake = 0;     // 0..1; held at a standstill it reverses
+  float steer = 0;     // -1 left .. 1 right
+  bool handbrake = false;
+  bool nitrous = false;
+};
+
+class CarController : public engine::Component {
+ public:
+  // Engine and brakes (forces at the tyres, newtons, for the whole car).
+  float motorForce = 6000;
+  float brakeForce = 14000;
+  float handbrakeForce = 9000;  // on the rear wheels
+  float topSpeed = 120;         // km/h
+  float reverseSpeed = 20;      // km/h
+  int driveWheels = int(DriveWheels::Rear);
+  // Steering.
+  float maxSteerAngle = 32;        // degrees at a standstill
+  float highSpeedSteerAngle = 10;  // degrees at top speed
+  float steerSpeed = 4;            // full lock per second the wheels turn; 0 turns at once
+  bool rearSteer = false;          // forklifts steer with the back wheels
+  // Grip: tyre friction coefficient given to every wheel; 0 leaves the wheels' own values.
+  float grip = 1.3f;
+  float downforce = 2;  // newtons per (m/s) squared, presses the car down at speed
+  // Nitrous: an amount (100 fills the gauge, nothing caps it) spent for extra thrust.
+  float nitrous = 0;
+  float nitrousForce = 5000;
+  float nitrousPerSecond = 12;
+  float nitrousTopSpeed = 30;  // km/h over topSpeed while boosting
+  // Sound: the engine loop's pitch follows the speed, its volume the throttle.
+  engine::Ref<engine::AudioSource> engineSound;  // empty: the first audio source on the car
+  bool audioEnabled = true;
+  float idlePitch = 0.7f;
+  float maxPitch = 1.8f;
+  float idleVolume = 0.4f;
+  float maxVolume = 1.0f;
+  // A player's car reads the input layer; any other is driven through SetInput.
+  bool playerControlled = true;
+  // Empty: every wheel collider below the car, split front and rear by position.
+  std::vector<engine::Ref<engine::WheelCollider>> frontWheels;
+  std::vector<engine::Ref<engine::WheelCollider>> rearWheels;
+
+  // Speed over ground, km/h.
+  float speed() const;
+  // Along the car's forward axis, m/s (negative when reversing).
+  float forwardSpeed() const;
+  bool boosting() const { return boosting_; }
+  const DriveInput& input() const { return input_; }
+  engine::Rigidbody* rigidbody() const;
+  float steerAngle() const { return steer_ * currentMaxSteer_; }
+
+  void SetNitrous(float amount) { nitrous = amount; }
+  void AddNitrous(float amount) { nitrous += amount; }
+  // The game silences a car when a level ends; the engine loop stops and stays untouched.
+  void SetAudioEnabled(bool on);
+  // For cars not driven by the player (playerControlled false).
+  void SetInput(const DriveInput& in) { external_ = in; }
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void FixedUpdate() override;
+  void Update() override;
+
+ private:
+  void FindWheels();
+  void ReadInput();
+  void ApplyToWheels(float dt);
+  void Release();
+
+  DriveInput input_;
+  DriveInput external_;
+  std::vector<engine::WheelCollider*> front_, rear_;
+  float steer_ = 0;  // -1..1 as the wheels are turned now
+  float currentMaxSteer_ = 0;
+  bool boosting_ = false;
+  bool soundStarted_ = false;
+};
+
+}  // namespace vehicle

@@ -1,0 +1,66 @@
+#include "packages/vehicle/ChaseCamera.h"
+
+#include <cmath>
+
+#include "engine/game_object.h"
+#include "engine/registry.h"
+#include "engine/time.h"
+
+namespace vehicle {
+
+namespace {
+// Shortest signed turn from a to b, degrees.
+float DeltaAngle(float a, float b) {
+  float d = std::fmod(b - a, 360.0f);
+  if (d > 180) d -= 360;
+  if (d < -180) d += 360;
+  return d;
+}
+// Share of the way to close in dt at `rate` per second; frame-rate independent.
+float Ease(float rate, float dt) {
+  return rate <= 0 ? 1.0f : 1.0f - std::exp(-rate * dt);
+}
+}  // namespace
+
+void ChaseCamera::SetTarget(engine::GameObject* t) {
+  target = engine::Ref<engine::GameObject>(t);
+}
+
+void ChaseCamera::Snap() {
+  Follow(0, true);
+}
+
+void ChaseCamera::LateUpdate() {
+  // A new target is met at once rather than swept to across the map.
+  Follow(engine::Time::deltaTime, !(followed_ == target.id()));
+}
+
+void ChaseCamera::Follow(float dt, bool snap) {
+  engine::GameObject* t = target.get();
+  if (!t) return;
+  engine::Vec3 at = t->transform.position();
+  engine::Vec3 fwd = t->transform.forward();
+  float wanted = heading_;
+  if (fwd.x * fwd.x + fwd.z * fwd.z > 1e-6f) wanted = std::atan2(fwd.x, fwd.z) * engine::kRad2Deg;
+  heading_ = snap ? wanted : heading_ + DeltaAngle(heading_, wanted) * Ease(rotationSmoothing, dt);
+  float h = heading_ * engine::kDeg2Rad;
+  engine::Vec3 behind = {std::sin(h), 0, std::cos(h)};
+  engine::Vec3 place = at - behind * distance + engine::Vec3::up() * height;
+  engine::Transform& me = transform();
+  me.SetPosition(snap ? place : engine::Lerp(me.position(), place, Ease(smoothing, dt)));
+  me.LookAt(at + engine::Vec3::up() * lookHeight);
+  followed_ = target.id();
+}
+
+HAULER_COMPONENT(ChaseCamera) {
+  t.Field("target", &ChaseCamera::target)
+      .Field("distance", &ChaseCamera::distance)
+      .Field("height", &ChaseCamera::height)
+      .Field("lookHeight", &ChaseCamera::lookHeight)
+      .Field("smoothing", &ChaseCamera::smoothing)
+      .Field("rotationSmoothing", &ChaseCamera::rotationSmoothing)
+      .Op("SetTarget", &ChaseCamera::SetTarget)
+      .Op("Snap", &ChaseCamera::Snap);
+}
+
+}  // namespace vehicle

@@ -1,0 +1,38 @@
+#include "packages/vehicle/Driving.h"
+
+#include "engine/input.h"
+
+namespace vehicle {
+
+void HoldDriveInput(const DriveInput& in) {
+  using engine::Input;
+  Input::SetAxis(engine::axis::kThrottle, in.throttle);
+  Input::SetAxis(engine::axis::kBrake, in.brake);
+  Input::SetAxis(engine::axis::kSteer, in.steer);
+  Input::SetButton(engine::button::kHandbrake, in.handbrake);
+  Input::SetButton(engine::button::kNitrous, in.nitrous);
+}
+
+void ReleaseDriveInput() {
+  HoldDriveInput({});
+}
+
+CarController* FindCar(engine::GameObject* g) {
+  if (!g) return nullptr;
+  if (auto* c = g->GetComponentInParent<CarController>()) return c;
+  return g->GetComponentInChildren<CarController>(true);
+}
+
+float SpeedOf(engine::GameObject* g) {
+  if (CarController* c = FindCar(g)) return c->speed();
+  if (g)
+    if (auto* rb = g->GetComponentInParent<engine::Rigidbody>())
+      return engine::Length(rb->velocity()) * 3.6f;
+  return 0;
+}
+
+engine::Vec3 PositionOf(engine::GameObject* g) {
+  return g ? g->transform.position() : engine::Vec3{};
+}
+
+}  // namespace vehicle
