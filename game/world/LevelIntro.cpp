@@ -1,0 +1,112 @@
+#include "game/world/LevelIntro.h"
+
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/registry.h"
+#include "game/core/PrefsManager.h"
+#include "game/mission/LevelManger.h"
+#include "game/mission/ObjectiveHandler.h"
+#include "game/mission/TriggerObject.h"
+#include "packages/spline/SplineController.h"
+
+namespace game {
+
+using engine::GameObject;
+
+namespace {
+
+void SetActive(const engine::GameObjectRef& g, bool on) {
+  if (g) g->SetActive(on);
+}
+
+GameObject* At(const std::vector<engine::GameObjectRef>& list, size_t i) {
+  return i < list.size() ? list[i].get() : nullptr;
+}
+
+void EnableSpline(GameObject* g) {
+  if (!g) return;
+  if (auto* s = g->GetComponent<spline::SplineController>())
+    s->SetEnabled(true);
+  else
+    engine::LogWarning("LevelIntro: '" + g->name + "' has no SplineController");
+}
+
+}  // namespace
+
+void LevelIntro::OnEnable() {
+  if (DontRotate && Cam && CamDummie) Cam->transform().SetRotation(CamDummie->transform.rotation());
+  for (auto& g : ToEnable) SetActive(g, true);
+  Invoke("EndIt", delay);
+  int level = PrefsManager::GetCurrentLevel();
+  if (level == 1) Invoke("ChangeForLevel1", 10.0f);
+  if (level == 3) Invoke("ChangeForLevel3", 1.0f);
+  if (level == 6)
+    if (GameObject* prop = Level6Prop()) prop->SetActive(false);
+}
+
+void LevelIntro::EndIt() {
+  SetActive(CamDummie, false);
+  if (Cam) Cam->gameObject()->SetActive(false);
+  if (ObjectiveHandler::instance) {
+    ObjectiveHandler::instance->InitObjeiveMech();
+    ObjectiveHandler::instance->Progress = 0;
+  } else {
+    engine::LogError("LevelIntro: no objective chain to start");
+  }
+  for (auto& g : ToDisable) SetActive(g, false);
+  Invoke("EndItAgain", enableDelay);
+}
+
+void LevelIntro::EndItAgain() {
+  for (auto& g : ToEnable) SetActive(g, false);
+  for (auto& g : ToDisable) SetActive(g, true);
+  if (PrefsManager::GetCurrentLevel() == 6) {
+    if (GameObject* prop = Level6Prop()) prop->SetActive(true);
+    if (ObjectiveHandler::instance)
+      if (GameObject* forklift = ObjectiveHandler::instance->EntryOf(5, 0, 1))
+        forklift->SetActive(true);
+  }
+  // Timers of this intro that have not fired yet die with it (a late ChangeForLevel1 must not
+  // touch the play objects); the engine only drops them at the end of the frame.
+  CancelInvoke();
+  engine::Destroy(this);
+}
+
+void LevelIntro::ChangeForLevel1() {
+  GameObject* first = At(ToEnable, 0);
+  EnableSpline(first);
+  if (first && first->transform.childCount() > 0)
+    first->transform.GetChild(0)->gameObject()->SetActive(true);
+  if (GameObject* second = At(ToEnable, 1)) second->SetActive(false);
+}
+
+void LevelIntro::ChangeForLevel3() {
+  EnableSpline(At(ToEnable, 0));
+}
+
+GameObject* LevelIntro::Level6Prop() const {
+  if (!LevelManger::instance || !LevelManger::instance->selectPlayer) return nullptr;
+  GameObject* truck = LevelManger::instance->selectPlayer.get();
+  auto* trigger = truck->GetComponent<TriggerObject>();
+  if (!trigger) trigger = truck->GetComponentInChildren<TriggerObject>(true);
+  if (!trigger || trigger->props.size() < 2 || !trigger->props[1]) return nullptr;
+  GameObject* set = trigger->props[1].get();
+  if (set->transform.childCount() == 0) return nullptr;
+  return set->transform.GetChild(0)->gameObject();
+}
+
+HAULER_COMPONENT(LevelIntro) {
+  t.Field("Cam", &LevelIntro::Cam)
+      .Field("ToEnable", &LevelIntro::ToEnable)
+      .Field("ToDisable", &LevelIntro::ToDisable)
+      .Field("CamDummie", &LevelIntro::CamDummie)
+      .Field("DontRotate", &LevelIntro::DontRotate)
+      .Field("delay", &LevelIntro::delay)
+      .Field("enableDelay", &LevelIntro::enableDelay)
+      .Op("EndIt", &LevelIntro::EndIt)
+      .Op("EndItAgain", &LevelIntro::EndItAgain)
+      .Op("ChangeForLevel1", &LevelIntro::ChangeForLevel1)
+      .Op("ChangeForLevel3", &LevelIntro::ChangeForLevel3);
+}
+
+}  // namespace game
