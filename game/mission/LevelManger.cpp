@@ -16,6 +16,7 @@
 #include "game/mission/UIManagerObject.h"
 #include "packages/vehicle/ActivePlayerVehicle.h"
 #include "packages/vehicle/ChaseCamera.h"
+#include "packages/vehicle/Driving.h"
 
 namespace game {
 namespace {
@@ -40,6 +41,11 @@ int LevelManger::LevelIndex(int storedLevel) {
     return 0;
   }
   return storedLevel - 1 < 11 ? storedLevel - 1 : 0;
+}
+
+vehicle::ChaseCamera* LevelManger::ChaseCam() const {
+  engine::GameObject* root = RootOf(driveCamera.get());
+  return root ? root->GetComponent<vehicle::ChaseCamera>() : nullptr;
 }
 
 TriggerObject* LevelManger::VehicleTrigger() const {
@@ -88,6 +94,9 @@ void LevelManger::Start() {
   }
   selectPlayer = Players[size_t(vehicle)];
   selectPlayer->SetActive(true);
+  // Control and the chase camera go to the vehicle chosen; nothing else in the scene knows which.
+  if (auto* car = vehicle::FindCar(selectPlayer.get())) vehicle::ActivePlayerVehicle::Set(car);
+  if (auto* chase = ChaseCam(); chase && !chase->target) chase->SetTarget(selectPlayer.get());
 
   if (PrefsManager::GetGameMode() == "free") {
     // 3.1
@@ -170,10 +179,7 @@ void LevelManger::MakeCameraAnimate() {
     return;
   }
   if (auto& marker = first->AsociatedObjects[0].AObject) marker->SetActive(true);
-  vehicle::ChaseCamera* chase = nullptr;
-  if (engine::GameObject* root = RootOf(driveCamera.get()))
-    chase = root->GetComponent<vehicle::ChaseCamera>();
-  if (chase)
+  if (auto* chase = ChaseCam())
     chase->SetTarget(first->AsociatedObjects[1].AObject.get());
   else
     engine::LogWarning("LevelManger: the drive camera has no ChaseCamera");

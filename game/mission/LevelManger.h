@@ -12,6 +12,10 @@
 #include "engine/routine.h"
 #include "engine/ui/widgets.h"
 
+namespace vehicle {
+class ChaseCamera;
+}  // namespace vehicle
+
 namespace game {
 
 class TriggerObject;
@@ -58,6 +62,7 @@ class LevelManger : public engine::Component {
   void SetSky(int index);
   void PlaceVehicle(engine::GameObject* pose);
   TriggerObject* VehicleTrigger() const;
+  vehicle::ChaseCamera* ChaseCam() const;
 };
 
 }  // namespace game
