@@ -37,8 +37,6 @@ struct ShapeRec {
   Quat rot;
   btTransform local;  // a solid child's pose in its body's frame
   int layer = 0;
-  // Wheels: suspension state between steps.
-  float lastCompression = 0;
 };
 
 struct BodyRec {

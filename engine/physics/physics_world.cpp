@@ -334,7 +334,6 @@ void PhysicsWorld::ResolveShape(ShapeRec* s) {
   s->body = want;
   s->resolved = true;
   if (s->wheel) {
-    s->lastCompression = 0;
     if (want) InsertBySerial(want->wheels, s);
     return;
   }

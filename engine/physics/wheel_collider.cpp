@@ -42,7 +42,37 @@ void WheelCollider::OnDisable() {
   rpm_ = 0;
 }
 
+namespace {
+
+// One grounded wheel for this step.
+struct Contact {
+  WheelCollider* wheel;
+  btRigidBody* ground;  // the body under the wheel, if any: speeds are taken against it
+  bool push;            // the body under the wheel is dynamic and takes the reaction
+  btVector3 point, rel, at, fwd, side;
+  float mLong, mLat;
+  float drive, brakeMax, maxLong, maxLat;
+  float brake = 0, appliedLong = 0, appliedLat = 0;
+};
+
+btVector3 PointVelocity(const btRigidBody* body, const Contact& c, const btVector3& rel) {
+  btVector3 v = body->getVelocityInLocalPoint(rel);
+  if (c.ground)
+    v -= c.ground->getVelocityInLocalPoint(c.point - c.ground->getCenterOfMassPosition());
+  return v;
+}
+
+void PushGround(const Contact& c, const btVector3& impulse) {
+  if (c.push) c.ground->applyImpulse(-impulse, c.point - c.ground->getCenterOfMassPosition());
+}
+
+}  // namespace
+
+// Suspension first, all wheels from the same state so none is favoured; then the tyres as a few
+// sweeps of a small impulse solver, alternating direction, so left and right wheels come out
+// even and a car runs straight.
 void PhysicsWorld::SimulateWheels(BodyRec* b, float dt) {
+  constexpr int kSweeps = 4;
   btRigidBody* body = b->body.get();
   const btTransform& frame = body->getWorldTransform();
   const btMatrix3x3& basis = frame.getBasis();
@@ -50,6 +80,14 @@ void PhysicsWorld::SimulateWheels(BodyRec* b, float dt) {
   btVector3 forward = basis.getColumn(2);
   btVector3 com = frame.getOrigin();
   LayerMask mask(int(CollisionMask(b->layer)));
+
+  struct Hit {
+    WheelCollider* wheel;
+    RaycastHit hit;
+    float compression;
+  };
+  Hit hits[16];
+  int grounded = 0;
   for (ShapeRec* s : b->wheels) {
     WheelCollider* w = s->wheel;
     float travel = std::max(w->suspensionDistance, 0.0f);
@@ -57,83 +95,93 @@ void PhysicsWorld::SimulateWheels(BodyRec* b, float dt) {
     float reach = travel + radius;
     Vec3 attach = w->transform().TransformPoint(w->center);
     RaycastHit hit;
-    if (!Raycast(attach, FromBt(-up), reach, mask, false, body, &hit)) {
+    if (grounded == 16 || !Raycast(attach, FromBt(-up), reach, mask, false, body, &hit)) {
       w->grounded_ = false;
       w->compression_ = 0;
-      s->lastCompression = 0;
-      w->spinDegrees_ += w->rpm_ * 6.0f * dt;  // a wheel in the air keeps turning
+      w->spinDegrees_ = std::fmod(w->spinDegrees_ + w->rpm_ * 6.0f * dt, 360.0f);
       continue;
     }
-    float compression = std::clamp(reach - hit.distance, 0.0f, travel);
-    float speed = (compression - s->lastCompression) / dt;
-    s->lastCompression = compression;
-    float load = std::max(0.0f, w->spring * compression + w->damper * speed);
+    hits[grounded++] = {w, hit, std::clamp(reach - hit.distance, 0.0f, travel)};
+  }
+  if (grounded == 0) return;
 
+  Contact contacts[16];
+  btVector3 lifts[16];
+  for (int i = 0; i < grounded; ++i) {
+    WheelCollider* w = hits[i].wheel;
+    const RaycastHit& hit = hits[i].hit;
+    float radius = std::max(w->radius, 0.01f);
+    Contact& c = contacts[i];
+    c.wheel = w;
+    BodyRec* under = hit.rigidbody ? hit.rigidbody->rec_ : nullptr;
+    c.ground = under && under->inWorld ? under->body.get() : nullptr;
+    c.push = c.ground && !under->kinematic;
     btVector3 n = ToBt(hit.normal);
-    btVector3 contact = ToBt(hit.point);
-    btVector3 rel = contact - com;
-    btRigidBody* other = nullptr;
-    if (hit.rigidbody && hit.rigidbody->rec_ && hit.rigidbody->rec_->body &&
-        !hit.rigidbody->rec_->kinematic)
-      other = hit.rigidbody->rec_->body.get();
-
+    c.point = ToBt(hit.point);
+    c.rel = c.point - com;
     // Tyre axes on the ground plane: steered forward, and sideways to the right.
     btVector3 fwd = forward.rotate(up, w->steerAngle * kDeg2Rad);
-    fwd = (fwd - n * fwd.dot(n));
+    fwd = fwd - n * fwd.dot(n);
     if (fwd.length2() < 1e-8f) fwd = forward;
-    fwd.normalize();
-    btVector3 side = n.cross(fwd).normalized();
+    c.fwd = fwd.normalized();
+    c.side = n.cross(c.fwd).normalized();
+    btVector3 v = PointVelocity(body, c, c.rel);
+    // Spring on the compression, damper on the speed the wheel closes on the ground. The damper
+    // never does more than stop its share of that speed, which keeps light cars from jittering.
+    float closing = -v.dot(n);
+    float stop = EffectiveMass(body, c.rel, n) * std::fabs(closing) / float(grounded);
+    float damp = std::clamp(w->damper * closing * dt, -stop, stop);
+    float lift = std::max(0.0f, w->spring * hits[i].compression * dt + damp);
+    float load = lift / dt;
+    lifts[i] = n * lift;
 
-    btVector3 v = body->getVelocityInLocalPoint(rel);
-    if (hit.rigidbody && hit.rigidbody->rec_ && hit.rigidbody->rec_->body) {
-      btRigidBody* g = hit.rigidbody->rec_->body.get();
-      v -= g->getVelocityInLocalPoint(contact - g->getCenterOfMassPosition());
-    }
-    float vLong = v.dot(fwd);
-    float vLat = v.dot(side);
-
+    float vLong = v.dot(c.fwd);
     w->grounded_ = true;
-    w->compression_ = compression;
+    w->compression_ = hits[i].compression;
     w->rpm_ = vLong / (2 * kPi * radius) * 60.0f;
     w->spinDegrees_ = std::fmod(w->spinDegrees_ + vLong / radius * kRad2Deg * dt, 360.0f);
-    w->hit_.point = hit.point;
-    w->hit_.normal = hit.normal;
-    w->hit_.forwardDir = FromBt(fwd);
-    w->hit_.sidewaysDir = FromBt(side);
-    w->hit_.force = load;
-    w->hit_.collider = hit.collider;
-    w->hit_.sidewaysSlip = vLat;
-    w->hit_.forwardSlip = 0;
-    if (b->kinematic) continue;
+    w->hit_ = {hit.point, hit.normal, FromBt(c.fwd), FromBt(c.side),
+               load,      0,          v.dot(c.side), hit.collider};
 
-    btVector3 lift = n * (load * dt);
-    body->applyImpulse(lift, rel);
-
-    float mLong = EffectiveMass(body, rel, fwd);
-    float mLat = EffectiveMass(body, rel, side);
-    float drive = w->motorTorque / radius * dt;
-    float brakeMax = std::max(0.0f, w->brakeTorque) / radius * dt + kRollingResistance * load * dt;
-    float brake = std::clamp(-vLong * mLong, -brakeMax, brakeMax);
-    float jLong = drive + brake;
-    float jLat = -vLat * mLat;
-    // Friction ellipse: what the tyre can pass on under this load.
-    float maxLong = std::max(0.0f, w->forwardFriction) * load * dt;
-    float maxLat = std::max(0.0f, w->sidewaysFriction) * load * dt;
-    float a = maxLong > 0 ? jLong / maxLong : (jLong != 0 ? 1e9f : 0.0f);
-    float c = maxLat > 0 ? jLat / maxLat : (jLat != 0 ? 1e9f : 0.0f);
-    float use = std::sqrt(a * a + c * c);
-    if (use > 1) {
-      float wantedLong = jLong;
-      jLong /= use;
-      jLat /= use;
-      w->hit_.forwardSlip = mLong > 0 ? (wantedLong - jLong) / mLong : 0;
-    }
     // Tyre forces act between the ground and the centre of mass height, by rollInfluence.
-    btVector3 at = rel - up * (rel.dot(up) * (1.0f - std::clamp(w->rollInfluence, 0.0f, 1.0f)));
-    btVector3 grip = fwd * jLong + side * jLat;
-    body->applyImpulse(grip, at);
-    if (other) other->applyImpulse(-(lift + grip), contact - other->getCenterOfMassPosition());
+    c.at = c.rel - up * (c.rel.dot(up) * (1.0f - std::clamp(w->rollInfluence, 0.0f, 1.0f)));
+    c.mLong = EffectiveMass(body, c.at, c.fwd);
+    c.mLat = EffectiveMass(body, c.at, c.side);
+    c.drive = w->motorTorque / radius * dt;
+    c.brakeMax = std::max(0.0f, w->brakeTorque) / radius * dt + kRollingResistance * load * dt;
+    c.maxLong = std::max(0.0f, w->forwardFriction) * load * dt;
+    c.maxLat = std::max(0.0f, w->sidewaysFriction) * load * dt;
   }
+  if (b->kinematic) return;
+
+  for (int i = 0; i < grounded; ++i) {
+    body->applyImpulse(lifts[i], contacts[i].rel);
+    PushGround(contacts[i], lifts[i]);
+  }
+
+  for (int sweep = 0; sweep < kSweeps; ++sweep)
+    for (int k = 0; k < grounded; ++k) {
+      Contact& c = contacts[sweep % 2 == 0 ? k : grounded - 1 - k];
+      btVector3 v = PointVelocity(body, c, c.at);
+      // Accumulated impulses, clamped as totals: the brakes hold up to their torque, the tyre
+      // passes on what its friction ellipse allows under this load.
+      c.brake = std::clamp(c.brake - v.dot(c.fwd) * c.mLong, -c.brakeMax, c.brakeMax);
+      float jLong = c.drive + c.brake;
+      float jLat = c.appliedLat - v.dot(c.side) * c.mLat;
+      float a = c.maxLong > 0 ? jLong / c.maxLong : (jLong != 0 ? 1e9f : 0.0f);
+      float e = c.maxLat > 0 ? jLat / c.maxLat : (jLat != 0 ? 1e9f : 0.0f);
+      float use = std::sqrt(a * a + e * e);
+      if (use > 1) {
+        c.wheel->hit_.forwardSlip = c.mLong > 0 ? (jLong - jLong / use) / c.mLong : 0;
+        jLong /= use;
+        jLat /= use;
+      }
+      btVector3 delta = c.fwd * (jLong - c.appliedLong) + c.side * (jLat - c.appliedLat);
+      c.appliedLong = jLong;
+      c.appliedLat = jLat;
+      body->applyImpulse(delta, c.at);
+      PushGround(c, delta);
+    }
 }
 
 HAULER_COMPONENT(WheelCollider) {

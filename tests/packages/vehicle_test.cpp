@@ -1,0 +1,420 @@
+// The vehicle package on the physics world: driving, disabled controllers, triggers met on the
+// road, nitrous, tuning, the active player vehicle, the chase camera, sound and touch controls.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "engine/audio/audio_source.h"
+#include "engine/engine.h"
+#include "engine/input.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/store/store.h"
+#include "engine/time.h"
+#include "packages/vehicle/ActivePlayerVehicle.h"
+#include "packages/vehicle/CarController.h"
+#include "packages/vehicle/ChaseCamera.h"
+#include "packages/vehicle/Driving.h"
+#include "packages/vehicle/TouchControls.h"
+
+namespace {
+
+using engine::BoxCollider;
+using engine::Engine;
+using engine::GameObject;
+using engine::Vec3;
+using vehicle::CarController;
+using vehicle::DriveInput;
+
+struct Tuning {
+  float mass = 1200;
+  float motorForce = 6000;
+  float topSpeed = 120;
+};
+
+class VehicleTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Clean(); }
+  void TearDown() override { Clean(); }
+  static void Clean() {
+    Engine::Get().Reset();
+    engine::Physics::Reset();
+    vehicle::ActivePlayerVehicle::Clear();
+    vehicle::TouchControls::SetType(vehicle::ControlType::Buttons);
+  }
+
+  static void Frames(int n) {
+    for (int i = 0; i < n; ++i) Engine::Get().Tick(1 / 60.f);
+  }
+  static void Seconds(float s) { Frames(int(std::lround(s * 60))); }
+  static void Drive(DriveInput in, float seconds) {
+    vehicle::HoldDriveInput(in);
+    Seconds(seconds);
+  }
+
+  static GameObject* Ground() {
+    GameObject* g = Engine::Get().CreateObject("Road");
+    g->transform.localPosition = {0, -0.5f, 0};
+    g->AddComponent<BoxCollider>()->size = {400, 1, 400};
+    return g;
+  }
+
+  // A car of 1.8 x 4 m with its wheels 2.6 m apart, facing +z; settled on the road.
+  static CarController* Car(const std::string& name, Vec3 at, Tuning tune = {},
+                            bool settle = true) {
+    GameObject* car = Engine::Get().CreateObject(name);
+    car->transform.localPosition = at;
+    auto* rb = car->AddComponent<engine::Rigidbody>();
+    rb->mass = tune.mass;
+    rb->centerOfMass = {0, 0.3f, 0};
+    auto* body = car->AddComponent<BoxCollider>();
+    body->size = {1.8f, 0.6f, 4};
+    body->center = {0, 0.8f, 0};
+    for (float x : {-0.8f, 0.8f})
+      for (float z : {-1.3f, 1.3f}) {
+        GameObject* w = Engine::Get().CreateObject(name + "Wheel", car);
+        w->transform.localPosition = {x, 0.5f, z};
+        auto* wc = w->AddComponent<engine::WheelCollider>();
+        wc->radius = 0.35f;
+        wc->suspensionDistance = 0.3f;
+        wc->spring = tune.mass * 30;
+        wc->damper = tune.mass * 3.5f;
+      }
+    auto* c = car->AddComponent<CarController>();
+    c->motorForce = tune.motorForce;
+    c->topSpeed = tune.topSpeed;
+    if (settle) Seconds(1);
+    return c;
+  }
+  static float Yaw(const CarController* c) { return c->transform().eulerAngles().y; }
+};
+
+TEST_F(VehicleTest, CarAcceleratesSteersAndStops) {
+  Ground();
+  CarController* car = Car("Car", {0, 0.2f, 0});
+  GameObject* g = car->gameObject();
+  EXPECT_NEAR(vehicle::SpeedOf(g), 0, 0.5f);
+
+  Drive({.throttle = 1}, 3);
+  float fast = vehicle::SpeedOf(g);
+  Vec3 p = vehicle::PositionOf(g);
+  EXPECT_GT(fast, 40);
+  EXPECT_GT(p.z, 15);
+  EXPECT_NEAR(p.x, 0, 0.2f);  // straight on
+  EXPECT_NEAR(std::fmod(Yaw(car) + 180, 360) - 180, 0, 1);
+
+  Drive({.throttle = 0.4f, .steer = 1}, 2);  // positive steer turns right, towards +x
+  float yaw = Yaw(car);
+  EXPECT_GT(yaw, 45);
+  EXPECT_LT(yaw, 300);
+  EXPECT_GT(vehicle::PositionOf(g).x, 3);
+  EXPECT_LT(std::fabs(g->transform.eulerAngles().z - 0), 10);  // still on its wheels
+
+  vehicle::HoldDriveInput({.brake = 1});
+  int frames = 0;
+  while (car->speed() > 2 && frames < 600) {
+    Frames(1);
+    ++frames;
+  }
+  EXPECT_LT(frames, 4 * 60);  // 14 kN of brakes stop 1.2 t from ~50 km/h in under 4 s
+  vehicle::ReleaseDriveInput();
+  Seconds(3);
+  EXPECT_LT(car->speed(), 0.5f);
+  Vec3 stopped = vehicle::PositionOf(g);
+  Seconds(2);
+  EXPECT_LT(engine::Distance(vehicle::PositionOf(g), stopped), 0.05f);
+
+  // The brake pedal held at a standstill reverses.
+  Drive({.brake = 1}, 2);
+  EXPECT_LT(car->forwardSpeed(), -2);
+  EXPECT_LE(car->speed(), car->reverseSpeed + 1);
+}
+
+TEST_F(VehicleTest, DisabledControllerIgnoresInputAndBrakes) {
+  Ground();
+  CarController* parked = Car("Parked", {0, 0.2f, 0});
+  parked->SetEnabled(false);
+  Vec3 at = vehicle::PositionOf(parked->gameObject());
+  Drive({.throttle = 1, .steer = 1, .nitrous = true}, 3);
+  EXPECT_LT(engine::Distance(vehicle::PositionOf(parked->gameObject()), at), 0.05f);
+  EXPECT_LT(parked->speed(), 0.2f);
+
+  // Disabled while rolling, it comes to a stop with the throttle still held.
+  CarController* rolling = Car("Rolling", {10, 0.2f, 0});
+  Drive({.throttle = 1}, 3);
+  ASSERT_GT(rolling->speed(), 30);
+  rolling->SetEnabled(false);
+  Seconds(4);
+  EXPECT_LT(rolling->speed(), 0.5f);
+  for (auto* w : rolling->gameObject()->GetComponentsInChildren<engine::WheelCollider>())
+    EXPECT_EQ(w->motorTorque, 0);
+
+  // Enabled again, it drives.
+  rolling->SetEnabled(true);
+  Seconds(2);
+  EXPECT_GT(rolling->speed(), 15);
+}
+
+TEST_F(VehicleTest, CarWithWheelsDisabledSitsOnItsBodyAndGoesNowhere) {
+  Ground();
+  CarController* car = Car("Car", {0, 0.2f, 0});
+  for (auto* w : car->gameObject()->GetComponentsInChildren<engine::WheelCollider>())
+    w->SetEnabled(false);
+  Seconds(1);
+  EXPECT_NEAR(car->transform().position().y, -0.5f, 0.05f);  // the box's bottom on the road
+  Vec3 at = car->transform().position();
+  Drive({.throttle = 1}, 2);
+  EXPECT_LT(engine::Distance(car->transform().position(), at), 0.05f);
+}
+
+// Counts trigger reports and the fixed step each arrived in.
+class SpotProbe : public engine::Component {
+ public:
+  int enters = 0, stays = 0, exits = 0;
+  int64_t enterStep = -1;
+  bool stayEveryStep = true;
+  int64_t lastStep = -1;
+  void OnTriggerEnter(engine::Collider& other) override {
+    if (other.CompareTag("park")) {
+      ++enters;
+      lastStep = enterStep = engine::Physics::stats().steps;
+    }
+  }
+  void OnTriggerStay(engine::Collider& other) override {
+    if (!other.CompareTag("park")) return;
+    int64_t step = engine::Physics::stats().steps;
+    if (step != lastStep + 1) stayEveryStep = false;
+    lastStep = step;
+    ++stays;
+  }
+  void OnTriggerExit(engine::Collider&) override { ++exits; }
+};
+
+TEST_F(VehicleTest, CarDrivenIntoATriggerGetsOneEnterThenOneStayPerFixedStep) {
+  Ground();
+  GameObject* spot = Engine::Get().CreateObject("Spot");
+  spot->tag = "park";
+  spot->transform.localPosition = {0, 1, 25};
+  auto* box = spot->AddComponent<BoxCollider>();
+  box->size = {4, 2, 8};
+  box->isTrigger = true;
+  CarController* car = Car("Car", {0, 0.2f, 0});
+  auto* probe = car->gameObject()->AddComponent<SpotProbe>();
+
+  vehicle::HoldDriveInput({.throttle = 0.5f});
+  while (probe->enters == 0 && engine::Time::time < 20) Frames(1);
+  ASSERT_EQ(probe->enters, 1);
+  EXPECT_EQ(probe->stays, 0);
+  vehicle::HoldDriveInput({.brake = 1});
+  while (car->speed() > 1) Frames(1);
+  vehicle::ReleaseDriveInput();
+  ASSERT_EQ(probe->exits, 0) << "the car should stop inside the spot";
+
+  // From the first stay on, 101 stays take exactly 101 steps.
+  probe->stays = 0;
+  int64_t from = engine::Physics::stats().steps;
+  while (probe->stays < 101) Frames(1);
+  EXPECT_EQ(engine::Physics::stats().steps - from, 101);
+  EXPECT_TRUE(probe->stayEveryStep);
+  EXPECT_EQ(probe->enters, 1);
+}
+
+TEST_F(VehicleTest, NitrousIsSpentForThrustAndNeverCapped) {
+  Ground();
+  CarController* plain = Car("Plain", {-5, 0.2f, 0});
+  CarController* boosted = Car("Boosted", {5, 0.2f, 0});
+  plain->playerControlled = boosted->playerControlled = false;
+  plain->SetInput({.throttle = 1, .nitrous = true});  // no nitrous to spend
+  boosted->SetInput({.throttle = 1, .nitrous = true});
+  boosted->AddNitrous(200);
+  boosted->AddNitrous(50);
+  EXPECT_EQ(boosted->nitrous, 250);  // nothing caps the amount
+  Seconds(2);
+  EXPECT_FALSE(plain->boosting());
+  EXPECT_TRUE(boosted->boosting());
+  EXPECT_GT(boosted->speed(), plain->speed() + 5);
+  EXPECT_NEAR(boosted->nitrous, 250 - 2 * boosted->nitrousPerSecond, 1);
+
+  boosted->SetNitrous(1);
+  Seconds(0.5f);
+  EXPECT_EQ(boosted->nitrous, 0);
+  EXPECT_FALSE(boosted->boosting());
+  // Held without nitrous it is spent no further.
+  Seconds(0.5f);
+  EXPECT_EQ(boosted->nitrous, 0);
+}
+
+TEST_F(VehicleTest, TuningMakesTruckCarAndForkliftDiffer) {
+  struct Case {
+    const char* name;
+    Tuning tune;
+    float minSpeed, maxSpeed;  // km/h after 8 s at full throttle
+  };
+  const Case cases[] = {
+      {"Car", {1200, 6000, 120}, 80, 121},
+      {"Truck", {9000, 24000, 80}, 40, 81},
+      {"Forklift", {2500, 9000, 14}, 12, 14.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Clean();
+    Ground();
+    CarController* v = Car(c.name, {0, 0.2f, 0}, c.tune);
+    Drive({.throttle = 1}, 8);
+    EXPECT_GT(v->speed(), c.minSpeed);
+    EXPECT_LT(v->speed(), c.maxSpeed);
+  }
+}
+
+TEST_F(VehicleTest, ActivePlayerVehicleIsOneAtATimeAndSettable) {
+  Ground();
+  CarController* first = Car("First", {0, 0.2f, 0}, {}, false);
+  CarController* second = Car("Second", {5, 0.2f, 0}, {}, false);
+  EXPECT_EQ(vehicle::ActivePlayerVehicle::Get(), first);  // the first one enabled
+  vehicle::ActivePlayerVehicle::Set(second);
+  EXPECT_EQ(vehicle::ActivePlayerVehicle::Get(), second);
+  engine::Destroy(second->gameObject());
+  Frames(1);
+  EXPECT_EQ(vehicle::ActivePlayerVehicle::Get(), nullptr);
+}
+
+TEST_F(VehicleTest, ChaseCameraFollowsFromBehindAndAbove) {
+  GameObject* target = Engine::Get().CreateObject("Truck");
+  GameObject* rig = Engine::Get().CreateObject("DriveCamera");
+  auto* chase = rig->AddComponent<vehicle::ChaseCamera>();
+  chase->distance = 6;
+  chase->height = 2.5f;
+  chase->SetTarget(target);
+  Frames(1);  // a new target is met at once
+  Vec3 p = rig->transform.position();
+  EXPECT_NEAR(p.x, 0, 1e-4f);
+  EXPECT_NEAR(p.y, 2.5f, 1e-4f);
+  EXPECT_NEAR(p.z, -6, 1e-4f);
+  EXPECT_GT(rig->transform.forward().z, 0.9f);  // looking at the truck
+
+  // The truck turns to face +x and drives off: the camera swings round behind it, smoothly.
+  target->transform.SetEulerAngles({0, 90, 0});
+  target->transform.localPosition = {10, 0, 0};
+  Frames(1);
+  EXPECT_GT(engine::Distance(rig->transform.position(), {4, 2.5f, 0}), 3);
+  Seconds(4);
+  p = rig->transform.position();
+  EXPECT_NEAR(p.x, 4, 0.1f);
+  EXPECT_NEAR(p.z, 0, 0.1f);
+
+  // A longer follow distance (the boost camera's pull-back) moves it further back.
+  chase->distance = 8;
+  Seconds(3);
+  EXPECT_NEAR(rig->transform.position().x, 2, 0.1f);
+
+  // Paused, it holds still.
+  engine::Time::timeScale = 0;
+  target->transform.localPosition = {30, 0, 0};
+  Seconds(1);
+  EXPECT_NEAR(rig->transform.position().x, 2, 0.1f);
+}
+
+TEST_F(VehicleTest, EngineSoundFollowsTheCarUntilSilenced) {
+  Ground();
+  CarController* car = Car("Car", {0, 0.2f, 0}, {}, false);
+  auto* src = car->gameObject()->AddComponent<engine::AudioSource>();
+  auto clip = std::make_shared<engine::AudioClip>();
+  clip->name = "engine";
+  clip->samples.assign(2205, 0.1f);
+  src->clip = clip;
+  car->engineSound = src;
+  Seconds(1);
+  EXPECT_TRUE(src->isPlaying());
+  float idle = src->pitch;
+  Drive({.throttle = 1}, 3);
+  EXPECT_GT(src->pitch, idle + 0.2f);
+  EXPECT_NEAR(src->volume, car->maxVolume, 1e-4f);
+
+  // The game silences a finished car: volume to 0, audio off; the controller leaves it so.
+  src->volume = 0;
+  car->SetAudioEnabled(false);
+  Seconds(1);
+  EXPECT_FALSE(src->isPlaying());
+  EXPECT_EQ(src->volume, 0);
+}
+
+TEST_F(VehicleTest, TouchControlsTakeTheStoredTypeWhenTheyStart) {
+  struct Case {
+    int stored;
+    vehicle::ControlType before, after;
+  };
+  using vehicle::ControlType;
+  const Case cases[] = {
+      {0, ControlType::Tilt, ControlType::Buttons},
+      {1, ControlType::Buttons, ControlType::SteeringWheel},
+      {2, ControlType::Buttons, ControlType::Tilt},
+      {3, ControlType::Buttons, ControlType::Joystick},
+      {4, ControlType::Tilt, ControlType::Tilt},  // unknown values leave the type alone
+      {-1, ControlType::SteeringWheel, ControlType::SteeringWheel},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    Clean();
+    engine::Store::Get().SetInt("Controls", c.stored);
+    vehicle::TouchControls::SetType(c.before);
+    GameObject* canvas = Engine::Get().CreateObject("TouchCanvas");
+    canvas->AddComponent<vehicle::TouchControls>();
+    EXPECT_EQ(vehicle::TouchControls::type(), c.before);  // read when it starts, not before
+    Frames(1);
+    EXPECT_EQ(vehicle::TouchControls::type(), c.after);
+  }
+  engine::Store::Get().DeleteKey("Controls");
+}
+
+TEST_F(VehicleTest, TouchControlsMapDevicesOntoTheDrivingAxes) {
+  using engine::Input;
+  using vehicle::ControlType;
+  engine::Store::Get().SetInt("Controls", 3);
+  GameObject* canvas = Engine::Get().CreateObject("TouchCanvas");
+  auto* touch = canvas->AddComponent<vehicle::TouchControls>();
+  Frames(1);
+  ASSERT_EQ(vehicle::TouchControls::type(), ControlType::Joystick);
+
+  // A script's inputs stand while no device is used.
+  Input::SetAxis(engine::axis::kThrottle, 0.7f);
+  Frames(3);
+  EXPECT_EQ(Input::GetAxis(engine::axis::kThrottle), 0.7f);
+
+  // Joystick: a drag from where the pointer went down.
+  Input::SetMousePosition({100, 100});
+  Input::SetMouseButton(0, true);
+  Frames(1);
+  Input::SetMousePosition({100 + 60, 100 - 120 * 0.5f});
+  Frames(1);
+  EXPECT_NEAR(Input::GetAxis(engine::axis::kSteer), 0.5f, 1e-4f);
+  EXPECT_NEAR(Input::GetAxis(engine::axis::kBrake), 0.5f, 1e-4f);
+  EXPECT_EQ(Input::GetAxis(engine::axis::kThrottle), 0);
+  EXPECT_NEAR(touch->stick().x, 0.5f, 1e-4f);
+  Input::SetMouseButton(0, false);
+  Frames(1);
+  EXPECT_EQ(Input::GetAxis(engine::axis::kSteer), 0);  // let go: back to rest
+
+  // Buttons: the keys are all or nothing.
+  vehicle::TouchControls::SetType(ControlType::Buttons);
+  Input::SetAxis(vehicle::kDeviceX, -0.8f);
+  Input::SetAxis(vehicle::kDeviceY, 1);
+  Frames(1);
+  EXPECT_EQ(Input::GetAxis(engine::axis::kSteer), -1);
+  EXPECT_EQ(Input::GetAxis(engine::axis::kThrottle), 1);
+
+  // Steering wheel: the keys turn the wheel over time, and it returns when let go.
+  vehicle::TouchControls::SetType(ControlType::SteeringWheel);
+  Input::SetAxis(vehicle::kDeviceY, 0);
+  Input::SetAxis(vehicle::kDeviceX, 1);
+  Frames(6);  // 0.1 s at 2.5 turns a second
+  EXPECT_NEAR(Input::GetAxis(engine::axis::kSteer), 0.25f, 0.01f);
+  Input::SetAxis(vehicle::kDeviceX, 0);
+  Frames(30);
+  EXPECT_EQ(touch->wheel(), 0);
+  EXPECT_EQ(Input::GetAxis(engine::axis::kSteer), 0);
+  engine::Store::Get().DeleteKey("Controls");
+}
+
+}  // namespace
