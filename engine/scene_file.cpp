@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <unordered_map>
 
@@ -86,6 +87,7 @@ class TreeBuilder {
 
   void ResolvePending(const std::vector<std::unique_ptr<GameObject>>& roots) {
     for (auto& p : ctx_.pending) {
+      if (!p.apply) continue;  // replaced by an override
       GameObject* target = Resolve(p, roots);
       std::string where = p.file + ": " + (p.objectPath.empty() ? "/" : p.objectPath) +
                           (p.field.empty() ? "" : ": field '" + p.field + "'");
@@ -172,7 +174,14 @@ class TreeBuilder {
         }
         const FieldInfo* f = type.FindField(key);
         if (!f) throw FieldError("unknown field of " + type.name);
+        // An override replaces the prefab's value: the references that value deferred must not
+        // land afterwards (and a re-read list has freed the elements they point into).
+        auto& deferred = deferredByField_[{&c, key}];
+        for (size_t i : deferred) ctx_.pending[i].apply = nullptr;
+        deferred.clear();
+        size_t before = ctx_.pending.size();
         f->read(c, it.value(), ctx_);
+        for (size_t i = before; i < ctx_.pending.size(); ++i) deferred.push_back(i);
       } catch (const FieldError& e) {
         Fail(path, type.name + "." + key + ": " + e.what());
       }
@@ -294,6 +303,7 @@ class TreeBuilder {
 
   LoadContext ctx_;
   std::vector<std::string> stack_;
+  std::map<std::pair<const Component*, std::string>, std::vector<size_t>> deferredByField_;
 };
 
 SceneBuild BuildTree(const json& j, const std::string& file, bool singleObject) {
