@@ -26,6 +26,18 @@ void Guarded(Component* c, const char* what, F&& f) {
                  c->gameObject()->name + "': " + e.what());
   }
 }
+// Clocks are summed in double and handed out as float: a float sum of 1/60 s frames is a frame
+// late after one second and several after minutes.
+struct Clocks {
+  double scaled = 0, unscaled = 0, fixed = 0;
+};
+Clocks g_clocks;
+// Picks up values set from outside (Time::Reset, a test moving time).
+void SyncClocks() {
+  if (float(g_clocks.scaled) != Time::time) g_clocks.scaled = Time::time;
+  if (float(g_clocks.unscaled) != Time::unscaledTime) g_clocks.unscaled = Time::unscaledTime;
+  if (float(g_clocks.fixed) != Time::fixedTime) g_clocks.fixed = Time::fixedTime;
+}
 }  // namespace
 
 void Engine::Reset() {
@@ -43,6 +55,7 @@ void Engine::Reset() {
   invokes_.Clear();
   routines_.Clear();
   Time::Reset();
+  g_clocks = {};
   Input::Reset();
   SceneManager::Reset();
 }
@@ -178,8 +191,9 @@ void Engine::RunUpdates(int which) {
 
 void Engine::RunFixedSteps() {
   float frameDelta = Time::deltaTime;
-  while (Time::fixedTime + Time::fixedDeltaTime <= Time::time + 1e-6f) {
-    Time::fixedTime += Time::fixedDeltaTime;
+  while (g_clocks.fixed + Time::fixedDeltaTime <= g_clocks.scaled + 1e-7) {
+    g_clocks.fixed += Time::fixedDeltaTime;
+    Time::fixedTime = float(g_clocks.fixed);
     Time::deltaTime = Time::fixedDeltaTime;
     RunUpdates(0);
     if (hooks.physicsStep) hooks.physicsStep(Time::fixedDeltaTime);
@@ -203,10 +217,13 @@ void Engine::Tick(float unscaled) {
   if (unscaled < 0) unscaled = 0;
   if (unscaled > Time::maximumDeltaTime) unscaled = Time::maximumDeltaTime;
   float scale = Time::timeScale > 0 ? Time::timeScale : 0;
+  SyncClocks();
   Time::unscaledDeltaTime = unscaled;
-  Time::unscaledTime += unscaled;
+  g_clocks.unscaled += unscaled;
+  Time::unscaledTime = float(g_clocks.unscaled);
   Time::deltaTime = unscaled * scale;
-  Time::time += Time::deltaTime;
+  g_clocks.scaled += Time::deltaTime;
+  Time::time = float(g_clocks.scaled);
   ++Time::frameCount;
   ticking_ = true;
   Input::BeginFrame();  // presses fed since the last frame read as "down" in this one
@@ -275,7 +292,7 @@ void Engine::RunDestruction() {
   if (!delayedDestroy_.empty()) {
     std::vector<Delayed> due;
     auto it = std::stable_partition(delayedDestroy_.begin(), delayedDestroy_.end(),
-                                    [](const Delayed& d) { return d.due > Time::time; });
+                                    [](const Delayed& d) { return !Time::Reached(Time::time, d.due); });
     due.assign(it, delayedDestroy_.end());
     delayedDestroy_.erase(it, delayedDestroy_.end());
     for (auto& d : due) {

@@ -5,6 +5,7 @@
 #include "engine/component.h"
 #include "engine/log.h"
 #include "engine/registry.h"
+#include "engine/time.h"
 
 namespace engine {
 namespace {
@@ -52,7 +53,7 @@ bool InvokeQueue::Pending(const Component* target) const {
 void InvokeQueue::RunDue(float now) {
   uint64_t limit = nextSeq_;  // calls made while firing wait for the next pass
   std::vector<Entry> later;
-  while (!heap_.empty() && heap_.front().due <= now) {
+  while (!heap_.empty() && Time::Reached(now, heap_.front().due)) {
     std::pop_heap(heap_.begin(), heap_.end(), Later);
     Entry e = heap_.back();
     heap_.pop_back();

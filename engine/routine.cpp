@@ -113,9 +113,9 @@ void RoutineScheduler::ResumeFrameWaits() {
       case WaitKind::Frame:
         return true;
       case WaitKind::Seconds:
-        return Time::time >= s.wakeAt;
+        return Time::Reached(Time::time, s.wakeAt);
       case WaitKind::SecondsRealtime:
-        return Time::unscaledTime >= s.wakeAt;
+        return Time::Reached(Time::unscaledTime, s.wakeAt);
       case WaitKind::Async:
         return !s.async || s.async->isDone();
       case WaitKind::Routine: {

@@ -14,6 +14,13 @@ struct Time {
   static inline float maximumDeltaTime = 1.0f / 3.0f;
   static inline int frameCount = 0;
 
+  // True once `now` has reached `due`, allowing for the float rounding of both (a few ulps), so a
+  // one-second wait lasts the same number of frames whenever it began.
+  static bool Reached(float now, float due) {
+    float slack = 4e-7f * (due > 1.0f ? due : (due < -1.0f ? -due : 1.0f));
+    return now >= due - slack;
+  }
+
   static void Reset() {
     timeScale = 1.0f;
     deltaTime = unscaledDeltaTime = time = unscaledTime = fixedTime = 0.0f;
