@@ -129,18 +129,14 @@ inline WaitForAsync operator co_await(std::shared_ptr<AsyncOperation> op) {
   return WaitForAsync(std::move(op));
 }
 
-// co_await on another routine: resumes when it has finished; yields its last value.
+// co_await on another routine: resumes when it has finished; yields its last value. Holds the
+// awaited state strongly: a routine that ends at the end of a frame is pruned before the waiter
+// resumes, and its last value must still be there.
 struct WaitForRoutine {
-  std::weak_ptr<RoutineState> target;
-  bool await_ready() const noexcept {
-    auto s = target.lock();
-    return !s || s->done;
-  }
+  std::shared_ptr<RoutineState> target;
+  bool await_ready() const noexcept { return !target || target->done; }
   void await_suspend(std::coroutine_handle<RoutinePromise> h);
-  std::any await_resume() const {
-    auto s = target.lock();
-    return s ? s->last : std::any{};
-  }
+  std::any await_resume() const { return target ? target->last : std::any{}; }
 };
 inline WaitForRoutine operator co_await(const RoutineHandle& r) {
   return WaitForRoutine{r.lock()};
