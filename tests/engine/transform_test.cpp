@@ -1,0 +1,188 @@
+// Transforms: local and world pose under parents, and Euler angles read back in 0..360.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/engine.h"
+#include "engine/math.h"
+#include "tests/engine/engine_fixture.h"
+
+namespace transform_test {
+using namespace engine;
+
+float AngleGap(float a, float b) {
+  float d = std::fmod(std::fabs(a - b), 360.0f);
+  return std::min(d, 360.0f - d);
+}
+void ExpectVec(Vec3 got, Vec3 want, float tol = 1e-4f) {
+  EXPECT_NEAR(got.x, want.x, tol);
+  EXPECT_NEAR(got.y, want.y, tol);
+  EXPECT_NEAR(got.z, want.z, tol);
+}
+void ExpectEuler(Vec3 got, Vec3 want) {
+  for (float v : {got.x, got.y, got.z}) {
+    EXPECT_GE(v, 0.0f);
+    EXPECT_LT(v, 360.0f);
+  }
+  EXPECT_LT(AngleGap(got.x, want.x), 1e-2f) << got.x << " vs " << want.x;
+  EXPECT_LT(AngleGap(got.y, want.y), 1e-2f) << got.y << " vs " << want.y;
+  EXPECT_LT(AngleGap(got.z, want.z), 1e-2f) << got.z << " vs " << want.z;
+}
+// Same rotation: they turn the axes alike.
+void ExpectSameRotation(Quat a, Quat b) {
+  for (Vec3 v : {Vec3::forward(), Vec3::up(), Vec3::right()}) ExpectVec(a * v, b * v, 1e-4f);
+}
+
+using Transforms = enginetest::EngineTest;
+
+struct PoseCase {
+  const char* name;
+  Vec3 parentPos, parentEuler, parentScale;
+  Vec3 childPos, childEuler, childScale;
+  Vec3 worldPos, worldEuler, lossy;
+};
+
+TEST_F(Transforms, ChildPoseUnderAParent) {
+  const Vec3 o{0, 0, 0}, one{1, 1, 1};
+  const PoseCase cases[] = {
+      {"identity parent", o, o, one, {1, 2, 3}, o, one, {1, 2, 3}, o, one},
+      {"moved parent", {10, 0, 0}, o, one, {1, 0, 0}, o, one, {11, 0, 0}, o, one},
+      {"parent turned 90 about y",
+       o,
+       {0, 90, 0},
+       one,
+       {1, 0, 0},
+       {0, 45, 0},
+       one,
+       {0, 0, -1},
+       {0, 135, 0},
+       one},
+      {"parent pitched 90", o, {90, 0, 0}, one, {0, 0, 1}, o, one, {0, -1, 0}, {90, 0, 0}, one},
+      {"parent rolled 90", o, {0, 0, 90}, one, {1, 0, 0}, o, one, {0, 1, 0}, {0, 0, 90}, one},
+      {"turns add past 360", o, {0, 270, 0}, one, o, {0, 180, 0}, one, o, {0, 90, 0}, one},
+      {"scaled parent", o, o, {2, 2, 2}, {1, 1, 1}, o, {1, 3, 1}, {2, 2, 2}, o, {2, 6, 2}},
+      {"moved, turned and scaled",
+       {1, 2, 3},
+       {0, 90, 0},
+       {2, 2, 2},
+       {1, 0, 0},
+       o,
+       one,
+       {1, 2, 1},
+       {0, 90, 0},
+       {2, 2, 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine::Get().Reset();
+    auto* parent = Engine::Get().CreateObject("Parent");
+    auto* child = Engine::Get().CreateObject("Child", parent);
+    parent->transform.localPosition = c.parentPos;
+    parent->transform.SetLocalEulerAngles(c.parentEuler);
+    parent->transform.localScale = c.parentScale;
+    child->transform.localPosition = c.childPos;
+    child->transform.SetLocalEulerAngles(c.childEuler);
+    child->transform.localScale = c.childScale;
+    Transform& t = child->transform;
+    ExpectVec(t.position(), c.worldPos);
+    ExpectEuler(t.eulerAngles(), c.worldEuler);
+    ExpectVec(t.lossyScale(), c.lossy);
+    ExpectEuler(t.localEulerAngles(), c.childEuler);
+
+    // Setting the world pose back gives the same local pose.
+    Vec3 localBefore = t.localPosition;
+    t.SetPosition(t.position());
+    ExpectVec(t.localPosition, localBefore);
+    t.SetPosition({5, 6, 7});
+    ExpectVec(t.position(), {5, 6, 7});
+    t.SetEulerAngles({0, 30, 0});
+    ExpectEuler(t.eulerAngles(), {0, 30, 0});
+    ExpectVec(t.InverseTransformPoint(t.TransformPoint({1, 2, 3})), {1, 2, 3}, 1e-3f);
+  }
+}
+
+TEST_F(Transforms, ThreeLevelsDeep) {
+  auto* a = Engine::Get().CreateObject("A");
+  auto* b = Engine::Get().CreateObject("B", a);
+  auto* c = Engine::Get().CreateObject("C", b);
+  a->transform.SetLocalEulerAngles({0, 90, 0});
+  b->transform.localPosition = {0, 0, 5};
+  c->transform.localPosition = {0, 0, 1};
+  ExpectVec(c->transform.position(), {6, 0, 0});
+  ExpectVec(c->transform.forward(), {1, 0, 0});
+  EXPECT_EQ(a->transform.Find("B/C"), &c->transform);
+  EXPECT_EQ(c->transform.Find("../.."), &a->transform);
+}
+
+struct EulerCase {
+  Vec3 set, readBack;
+};
+
+TEST_F(Transforms, EulerAnglesReadBackIn0To360) {
+  const EulerCase cases[] = {
+      {{0, 0, 0}, {0, 0, 0}},           {{0, -90, 0}, {0, 270, 0}}, {{-30, 0, 0}, {330, 0, 0}},
+      {{0, 450, 0}, {0, 90, 0}},        {{0, 0, -45}, {0, 0, 315}}, {{10, 20, 30}, {10, 20, 30}},
+      {{80, 200, 300}, {80, 200, 300}}, {{-89, 0, 0}, {271, 0, 0}}, {{0, -0.0001f, 0}, {0, 0, 0}},
+      {{0, 720, -720}, {0, 0, 0}},      {{90, 30, 0}, {90, 30, 0}}, {{270, 0, 0}, {270, 0, 0}},
+  };
+  auto* g = Engine::Get().CreateObject("G");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "set " << c.set.x << " " << c.set.y << " " << c.set.z);
+    g->transform.SetLocalEulerAngles(c.set);
+    ExpectEuler(g->transform.localEulerAngles(), c.readBack);
+    ExpectSameRotation(FromEuler(g->transform.localEulerAngles()), FromEuler(c.set));
+  }
+  // Past the poles the angles read back differently but name the same rotation.
+  for (Vec3 e : {Vec3{120, 0, 0}, Vec3{90, 30, 20}, Vec3{-90, 10, 10}, Vec3{200, 100, 50}}) {
+    g->transform.SetLocalEulerAngles(e);
+    Vec3 back = g->transform.localEulerAngles();
+    for (float v : {back.x, back.y, back.z}) {
+      EXPECT_GE(v, 0.0f);
+      EXPECT_LT(v, 360.0f);
+    }
+    ExpectSameRotation(FromEuler(back), FromEuler(e));
+  }
+}
+
+TEST_F(Transforms, ReparentingKeepsTheWorldPoseWhenAsked) {
+  auto* a = Engine::Get().CreateObject("A");
+  auto* b = Engine::Get().CreateObject("B");
+  auto* kid = Engine::Get().CreateObject("Kid", a);
+  a->transform.localPosition = {10, 0, 0};
+  b->transform.localPosition = {0, 5, 0};
+  b->transform.SetLocalEulerAngles({0, 90, 0});
+  kid->transform.localPosition = {1, 0, 0};
+
+  kid->transform.SetParent(&b->transform);  // keeps the world pose
+  EXPECT_EQ(kid->parent(), b);
+  ExpectVec(kid->transform.position(), {11, 0, 0});
+  ExpectEuler(kid->transform.eulerAngles(), {0, 0, 0});
+  kid->transform.SetParent(&a->transform, false);  // keeps the local pose
+  ExpectVec(kid->transform.position(), a->transform.TransformPoint(kid->transform.localPosition));
+  kid->transform.SetParent(nullptr);
+  EXPECT_EQ(kid->parent(), nullptr);
+  EXPECT_EQ(Engine::Get().sceneRoots().size(), 3u);
+  EXPECT_EQ(Engine::Get().Find("/Kid"), kid);
+
+  a->transform.SetParent(&kid->transform);
+  kid->transform.SetParent(&a->transform);  // would make a cycle: refused
+  EXPECT_EQ(kid->parent(), nullptr);
+  EXPECT_EQ(a->parent(), kid);
+}
+
+TEST_F(Transforms, LookAtAndDirections) {
+  auto* g = Engine::Get().CreateObject("G");
+  g->transform.LookAt({5, 0, 0});
+  ExpectVec(g->transform.forward(), {1, 0, 0});
+  ExpectEuler(g->transform.eulerAngles(), {0, 90, 0});
+  g->transform.LookAt({0, 5, 5});
+  ExpectVec(g->transform.forward(), Normalized(Vec3{0, 1, 1}));
+  ExpectEuler(g->transform.eulerAngles(), {315, 0, 0});
+  g->transform.SetEulerAngles({0, 0, 0});
+  g->transform.Rotate({0, 90, 0});
+  ExpectVec(g->transform.right(), {0, 0, -1});
+  g->transform.Translate({1, 2, 3});
+  ExpectVec(g->transform.position(), {1, 2, 3});
+}
+
+}  // namespace transform_test
