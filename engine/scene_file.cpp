@@ -67,6 +67,14 @@ class TreeBuilder {
   std::unique_ptr<GameObject> BuildObject(const json& j, const std::string& parentPath,
                                           GameObject* prefabRoot) {
     if (!j.is_object()) Fail(parentPath, std::string("expected an object, got ") + JsonTypeName(j));
+    // Building recurses per level: a runaway nesting must be refused, not overflow the stack.
+    if (depth_ >= kMaxDepth)
+      Fail(parentPath, "objects nested deeper than " + std::to_string(kMaxDepth) + " levels");
+    struct Deeper {
+      int& d;
+      explicit Deeper(int& x) : d(++x) {}
+      ~Deeper() { --d; }
+    } deeper(depth_);
     if (j.contains("prefab")) return BuildPrefabInstance(j, parentPath, prefabRoot);
     if (!j.contains("name") || !j["name"].is_string())
       Fail(parentPath + "/?", "every object needs a \"name\" string");
@@ -134,25 +142,28 @@ class TreeBuilder {
 
   void ApplyObjectProperties(GameObject& g, const json& j, const std::string& path) {
     ctx_.objectPath = path;
+    std::string prop;  // named in the message
+    auto has = [&](const char* key) {
+      prop = key;
+      return j.contains(key);
+    };
     try {
-      if (j.contains("tag")) FieldCodec<std::string>::Read(j["tag"], ctx_, g.tag);
-      if (j.contains("layer")) {
+      if (has("tag")) FieldCodec<std::string>::Read(j["tag"], ctx_, g.tag);
+      if (has("layer")) {
         FieldCodec<int>::Read(j["layer"], ctx_, g.layer);
         if (g.layer < 0 || g.layer > 31) throw FieldError("layer must be 0..31");
       }
-      if (j.contains("active")) {
+      if (has("active")) {
         bool a = true;
         FieldCodec<bool>::Read(j["active"], ctx_, a);
         g.SetActive(a);  // not in the world yet: no callbacks
       }
-      if (j.contains("position"))
-        FieldCodec<Vec3>::Read(j["position"], ctx_, g.transform.localPosition);
-      if (j.contains("rotation"))
-        FieldCodec<Quat>::Read(j["rotation"], ctx_, g.transform.localRotation);
-      if (j.contains("scale")) FieldCodec<Vec3>::Read(j["scale"], ctx_, g.transform.localScale);
-      if (j.contains("name") && !j["name"].is_string()) throw FieldError("name must be a string");
+      if (has("position")) FieldCodec<Vec3>::Read(j["position"], ctx_, g.transform.localPosition);
+      if (has("rotation")) FieldCodec<Quat>::Read(j["rotation"], ctx_, g.transform.localRotation);
+      if (has("scale")) FieldCodec<Vec3>::Read(j["scale"], ctx_, g.transform.localScale);
+      if (has("name") && !j["name"].is_string()) throw FieldError("name must be a string");
     } catch (const FieldError& e) {
-      Fail(path, e.what());
+      Fail(path, prop + ": " + e.what());
     }
   }
 
@@ -301,6 +312,8 @@ class TreeBuilder {
     return cache.emplace(name, std::move(pj)).first->second;
   }
 
+  static constexpr int kMaxDepth = 256;
+  int depth_ = 0;
   LoadContext ctx_;
   std::vector<std::string> stack_;
   std::map<std::pair<const Component*, std::string>, std::vector<size_t>> deferredByField_;
