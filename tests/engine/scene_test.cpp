@@ -320,9 +320,9 @@ TEST_F(Scenes, BadInputIsRefusedWithFileObjectAndReason) {
        {},
        "",
        {"bad.json", "/A", "Holder.number", "expected an integer, got a number"}},
-      {"a vector of the wrong size", {}, "", {"bad.json", "/A", "[x, y, z]"}},
+      {"a vector of the wrong size", {}, "", {"bad.json", "/A", "position: expected [x, y, z]"}},
       {"a bad colour", {}, "", {"bad.json", "/A", "Holder.tint", "colour"}},
-      {"layer out of range", {}, "", {"bad.json", "/A", "0..31"}},
+      {"layer out of range", {}, "", {"bad.json", "/A", "layer", "0..31"}},
       {"a path that resolves to nothing",
        {},
        "",
@@ -494,6 +494,25 @@ TEST_F(Scenes, BadInputIsRefusedWithFileObjectAndReason) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Scene load refused"));
     EXPECT_EQ(SceneManager::lastError(), build.error);
   }
+}
+
+TEST_F(Scenes, RunawayNestingIsRefusedNotACrash) {
+  const int depth = 100000;
+  std::string text = "{\"objects\":[";
+  for (int i = 0; i < depth; ++i) text += "{\"name\":\"n\",\"children\":[";
+  for (int i = 0; i < depth; ++i) text += "]}";
+  text += "]}";
+  auto build = SceneBuilder::FromText(text, "deep.json");
+  EXPECT_FALSE(build.ok());
+  EXPECT_TRUE(build.roots.empty());
+  EXPECT_NE(build.error.find("deep.json"), std::string::npos);
+  EXPECT_NE(build.error.find("nested deeper than"), std::string::npos) << build.error;
+  // A deep but sensible tree still loads.
+  std::string fine = "{\"objects\":[";
+  for (int i = 0; i < 100; ++i) fine += "{\"name\":\"n\",\"children\":[";
+  for (int i = 0; i < 100; ++i) fine += "]}";
+  fine += "]}";
+  EXPECT_TRUE(SceneBuilder::FromText(fine, "fine.json").ok());
 }
 
 // --- loading through the build list ---
