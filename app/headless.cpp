@@ -37,7 +37,8 @@ int RunHeadless(const Options& o) {
   for (int i = 0; i < frames; ++i) {
     engine::Engine::Get().Tick(dt);
     if (!engine::SceneManager::lastError().empty()) {
-      std::fprintf(stderr, "hauler: scene refused: %s\n", engine::SceneManager::lastError().c_str());
+      std::fprintf(stderr, "hauler: scene refused: %s\n",
+                   engine::SceneManager::lastError().c_str());
       return 2;
     }
   }

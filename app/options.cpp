@@ -85,7 +85,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error, b
       if (a == "--width") o.width = n;
       if (a == "--height") o.height = n;
       if (a == "--bench-frames") o.benchFrames = n;
-      if ((a == "--fps" && (n < 1 || n > 1000)) || ((a == "--width" || a == "--height") && n < 64)) {
+      if ((a == "--fps" && (n < 1 || n > 1000)) ||
+          ((a == "--width" || a == "--height") && n < 64)) {
         error = a + " is out of range: " + v;
         return std::nullopt;
       }
@@ -96,8 +97,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error, b
         error = a + " needs a number of seconds, got '" + v + "'";
         return std::nullopt;
       }
-      if (a == "--seconds") o.seconds = f;
-      else o.screenshotAt = f;
+      if (a == "--seconds")
+        o.seconds = f;
+      else
+        o.screenshotAt = f;
     } else {
       error = "unknown option " + a;
       return std::nullopt;

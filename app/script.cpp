@@ -7,11 +7,11 @@
 #include <sstream>
 
 #include "engine/audio/audio_source.h"
-#include "engine/physics/collider.h"
-#include "engine/physics/physics_world.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
 #include "engine/registry.h"
 #include "engine/scene_manager.h"
 #include "engine/store/store.h"
@@ -71,22 +71,23 @@ namespace {
 // command -> {min, max} argument counts (after the command word; expect sub-commands included)
 const std::map<std::string, std::pair<int, int>>& Commands() {
   static const std::map<std::string, std::pair<int, int>> c = {
-      {"store", {1, 3}},     {"load", {1, 1}},      {"frames", {1, 1}},    {"seconds", {1, 1}},
-      {"until", {3, 3}},     {"press", {1, 1}},     {"slider", {2, 2}},    {"call", {2, 3}},
-      {"set-active", {2, 2}}, {"hold", {3, 3}},     {"input", {2, 2}},     {"contact", {3, 4}},
-      {"timescale", {1, 1}}, {"expect", {1, 6}},    {"print", {1, 1}},     {"screenshot", {1, 1}},
+      {"store", {1, 3}},      {"load", {1, 1}},   {"frames", {1, 1}}, {"seconds", {1, 1}},
+      {"until", {3, 3}},      {"press", {1, 1}},  {"slider", {2, 2}}, {"call", {2, 3}},
+      {"set-active", {2, 2}}, {"hold", {3, 3}},   {"input", {2, 2}},  {"contact", {3, 4}},
+      {"timescale", {1, 1}},  {"expect", {1, 6}}, {"print", {1, 1}},  {"screenshot", {1, 1}},
   };
   return c;
 }
 
 const std::map<std::string, int>& ExpectArgs() {
   static const std::map<std::string, int> e = {
-      {"active", 1},   {"inactive", 1},      {"missing", 1},       {"enabled", 1},
-      {"disabled", 1}, {"text", 2},          {"text-contains", 2}, {"field", 3},
-      {"near", 4},     {"store", 3},         {"timescale", 1},     {"log", 1},
-      {"no-log", 1},   {"invoking", 2},      {"not-invoking", 2},  {"scene", 1},
-      {"listener-volume", 1}, {"playing", 1}, {"not-playing", 1},  {"position", 5},
-      {"file-contains", 2},
+      {"active", 1},        {"inactive", 1},        {"missing", 1},
+      {"enabled", 1},       {"disabled", 1},        {"text", 2},
+      {"text-contains", 2}, {"field", 3},           {"near", 4},
+      {"store", 3},         {"timescale", 1},       {"log", 1},
+      {"no-log", 1},        {"invoking", 2},        {"not-invoking", 2},
+      {"scene", 1},         {"listener-volume", 1}, {"playing", 1},
+      {"not-playing", 1},   {"position", 5},        {"file-contains", 2},
   };
   return e;
 }
@@ -105,7 +106,9 @@ bool ToInt(const std::string& s, int& out) {
   return true;
 }
 
-std::string Fmt(float v) { return engine::ValueText(v); }
+std::string Fmt(float v) {
+  return engine::ValueText(v);
+}
 
 }  // namespace
 
@@ -120,7 +123,8 @@ bool ScriptRunner::Validate(const std::vector<ScriptLine>& lines, std::string& e
     if (args < it->second.first || args > it->second.second) {
       error = "line " + std::to_string(l.number) + ": '" + l.words[0] + "' takes " +
               std::to_string(it->second.first) +
-              (it->second.first == it->second.second ? "" : " to " + std::to_string(it->second.second)) +
+              (it->second.first == it->second.second ? ""
+                                                     : " to " + std::to_string(it->second.second)) +
               " arguments, got " + std::to_string(args);
       return false;
     }
@@ -140,8 +144,12 @@ bool ScriptRunner::Validate(const std::vector<ScriptLine>& lines, std::string& e
   return true;
 }
 
-void ScriptRunner::Fail(const std::string& message) const { throw Failure{1, message}; }
-void ScriptRunner::Bad(const std::string& message) const { throw Failure{2, message}; }
+void ScriptRunner::Fail(const std::string& message) const {
+  throw Failure{1, message};
+}
+void ScriptRunner::Bad(const std::string& message) const {
+  throw Failure{2, message};
+}
 
 void ScriptRunner::Check(bool ok, const std::string& what, const std::string& expected,
                          const std::string& actual) const {
@@ -158,10 +166,14 @@ void ScriptRunner::RunFrames(int n) {
   }
 }
 
-void ScriptRunner::RunSeconds(float s) { RunFrames(int(std::lround(s * float(fps_)))); }
+void ScriptRunner::RunSeconds(float s) {
+  RunFrames(int(std::lround(s * float(fps_))));
+}
 
 namespace {
-GameObject* FindObject(const std::string& path) { return Engine::Get().Find(path); }
+GameObject* FindObject(const std::string& path) {
+  return Engine::Get().Find(path);
+}
 }  // namespace
 
 int ScriptRunner::Run(const std::vector<ScriptLine>& lines) {
@@ -175,7 +187,8 @@ int ScriptRunner::Run(const std::vector<ScriptLine>& lines) {
     try {
       Execute(l);
     } catch (const Failure& f) {
-      std::fprintf(stderr, "script line %d: %s\n  %s\n", l.number, l.text.c_str(), f.message.c_str());
+      std::fprintf(stderr, "script line %d: %s\n  %s\n", l.number, l.text.c_str(),
+                   f.message.c_str());
       return f.status;
     }
   }
@@ -263,11 +276,16 @@ void ScriptRunner::Execute(const ScriptLine& l) {
     engine::OpArg arg;
     if (w.size() == 4) {
       const std::string& a = w[3];
-      if (a.rfind("int:", 0) == 0) arg = integer(a.substr(4));
-      else if (a.rfind("float:", 0) == 0) arg = number(a.substr(6));
-      else if (a.rfind("string:", 0) == 0) arg = a.substr(7);
-      else if (a.rfind("object:", 0) == 0) arg = engine::GameObjectRef(object(a.substr(7)));
-      else Bad("argument must be int:N, float:X, string:TEXT or object:PATH");
+      if (a.rfind("int:", 0) == 0)
+        arg = integer(a.substr(4));
+      else if (a.rfind("float:", 0) == 0)
+        arg = number(a.substr(6));
+      else if (a.rfind("string:", 0) == 0)
+        arg = a.substr(7);
+      else if (a.rfind("object:", 0) == 0)
+        arg = engine::GameObjectRef(object(a.substr(7)));
+      else
+        Bad("argument must be int:N, float:X, string:TEXT or object:PATH");
     }
     const engine::OpInfo* op = c->typeInfo() ? c->typeInfo()->FindOp(w[2]) : nullptr;
     if (!op) Bad(std::string(c->typeName()) + " has no operation '" + w[2] + "'");
@@ -279,7 +297,8 @@ void ScriptRunner::Execute(const ScriptLine& l) {
     return;
   }
   auto setInput = [&](const std::string& name, float v) {
-    if (name == engine::axis::kThrottle || name == engine::axis::kBrake || name == engine::axis::kSteer)
+    if (name == engine::axis::kThrottle || name == engine::axis::kBrake ||
+        name == engine::axis::kSteer)
       engine::Input::SetAxis(name, v);
     else
       engine::Input::SetButton(name, v != 0);
@@ -300,7 +319,8 @@ void ScriptRunner::Execute(const ScriptLine& l) {
     engine::ContactPhase phase = phaseName == "enter"  ? engine::ContactPhase::Enter
                                  : phaseName == "stay" ? engine::ContactPhase::Stay
                                                        : engine::ContactPhase::Exit;
-    if ((!trigger && !collision) || (phaseName != "enter" && phaseName != "stay" && phaseName != "exit"))
+    if ((!trigger && !collision) ||
+        (phaseName != "enter" && phaseName != "stay" && phaseName != "exit"))
       Bad("contact kind must be trigger-enter|trigger-stay|trigger-exit|collision-enter|...");
     auto colliderOf = [&](const std::string& path) {
       GameObject* g = object(path);
@@ -312,8 +332,10 @@ void ScriptRunner::Execute(const ScriptLine& l) {
       // Look the colliders up for every report: a report may destroy or replace them.
       engine::Collider* a = colliderOf(w[2]);
       engine::Collider* b = colliderOf(w[3]);
-      if (trigger) engine::Physics::ReportTrigger(*a, *b, phase);
-      else engine::Physics::ReportCollision(*a, *b, phase);
+      if (trigger)
+        engine::Physics::ReportTrigger(*a, *b, phase);
+      else
+        engine::Physics::ReportCollision(*a, *b, phase);
       // One report per fixed step, as the world gives them.
       float until = engine::Time::fixedTime + engine::Time::fixedDeltaTime;
       for (int guard = 0; engine::Time::fixedTime < until - 1e-6f && guard < 1000; ++guard) {
@@ -350,7 +372,8 @@ void ScriptRunner::Execute(const ScriptLine& l) {
     auto* t = g->GetComponent<engine::Text>();
     if (!t) Fail("'" + w[2] + "' has no Text");
     bool ok = what == "text" ? t->text == w[3] : t->text.find(w[3]) != std::string::npos;
-    Check(ok, w[2], (what == "text" ? "\"" : "text containing \"") + w[3] + "\"", "\"" + t->text + "\"");
+    Check(ok, w[2], (what == "text" ? "\"" : "text containing \"") + w[3] + "\"",
+          "\"" + t->text + "\"");
   } else if (what == "field" || what == "near") {
     engine::Component* c = component(w[2]);
     const engine::FieldInfo* f = c->typeInfo() ? c->typeInfo()->FindReadable(w[3]) : nullptr;
@@ -361,7 +384,8 @@ void ScriptRunner::Execute(const ScriptLine& l) {
     } else {
       float a = 0;
       if (!ToFloat(actual, a)) Fail(w[3] + " is not a number: " + actual);
-      Check(std::fabs(a - number(w[4])) <= number(w[5]), w[2] + "." + w[3], w[4] + " +- " + w[5], actual);
+      Check(std::fabs(a - number(w[4])) <= number(w[5]), w[2] + "." + w[3], w[4] + " +- " + w[5],
+            actual);
     }
   } else if (what == "store") {
     const std::string& key = w[3];
@@ -385,20 +409,21 @@ void ScriptRunner::Execute(const ScriptLine& l) {
           Fmt(engine::Time::timeScale));
   } else if (what == "log" || what == "no-log") {
     bool seen = engine::LogContains(w[2]);
-    Check(seen == (what == "log"), "log", (what == "log" ? "a line containing \"" : "no line containing \"") + w[2] + "\"",
+    Check(seen == (what == "log"), "log",
+          (what == "log" ? "a line containing \"" : "no line containing \"") + w[2] + "\"",
           seen ? "such a line" : "none");
   } else if (what == "invoking" || what == "not-invoking") {
     bool p = component(w[2])->IsInvoking(w[3]);
-    Check(p == (what == "invoking"), w[2] + " " + w[3], what == "invoking" ? "pending" : "not pending",
-          p ? "pending" : "not pending");
+    Check(p == (what == "invoking"), w[2] + " " + w[3],
+          what == "invoking" ? "pending" : "not pending", p ? "pending" : "not pending");
   } else if (what == "scene") {
     auto s = engine::SceneManager::GetActiveScene();
     int idx = -1;
     bool ok = ToInt(w[2], idx) ? s.buildIndex == idx : s.name == w[2];
     Check(ok, "active scene", w[2], std::to_string(s.buildIndex) + " (" + s.name + ")");
   } else if (what == "listener-volume") {
-    Check(std::fabs(engine::AudioListener::volume() - number(w[2])) < 1e-4f, "listener volume", w[2],
-          Fmt(engine::AudioListener::volume()));
+    Check(std::fabs(engine::AudioListener::volume() - number(w[2])) < 1e-4f, "listener volume",
+          w[2], Fmt(engine::AudioListener::volume()));
   } else if (what == "playing" || what == "not-playing") {
     GameObject* g = object(w[2]);
     auto* s = g->GetComponent<engine::AudioSource>();
@@ -408,8 +433,8 @@ void ScriptRunner::Execute(const ScriptLine& l) {
   } else if (what == "position") {
     engine::Vec3 p = object(w[2])->transform.position();
     engine::Vec3 e{number(w[3]), number(w[4]), number(w[5])};
-    Check(engine::Distance(p, e) <= number(w[6]), w[2] + " position", w[3] + " " + w[4] + " " + w[5],
-          engine::ValueText(p));
+    Check(engine::Distance(p, e) <= number(w[6]), w[2] + " position",
+          w[3] + " " + w[4] + " " + w[5], engine::ValueText(p));
   } else if (what == "file-contains") {
     auto path = engine::DataDir() / w[2];
     std::ifstream in(path);

@@ -16,7 +16,8 @@ int StartGame(const Options& o) {
   engine::SetLogPrintLevel(o.verbose ? engine::LogLevel::Debug : engine::LogLevel::Warning);
   if (!o.config.empty()) engine::Settings::Get().LoadFile(o.config);
 
-  engine::SetDataDir(o.dataDir.empty() ? engine::DefaultDataDir() : std::filesystem::path(o.dataDir));
+  engine::SetDataDir(o.dataDir.empty() ? engine::DefaultDataDir()
+                                       : std::filesystem::path(o.dataDir));
   if (!engine::Store::Open(engine::DataDir()) &&
       engine::Store::Get().status() == engine::Store::Status::InUse) {
     // Two games on one folder would each lose the other's progress: the second one stops.
@@ -32,7 +33,8 @@ int StartGame(const Options& o) {
     return 2;
   }
   if (engine::SceneManager::sceneCountInBuildSettings() == 0) {
-    std::fprintf(stderr, "hauler: no scenes in %s\n", (engine::ContentDir() / "build.json").c_str());
+    std::fprintf(stderr, "hauler: no scenes in %s\n",
+                 (engine::ContentDir() / "build.json").c_str());
     return 2;
   }
   if (!engine::SceneManager::LoadImmediately(o.scene)) {
