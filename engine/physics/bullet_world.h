@@ -101,6 +101,7 @@ class PhysicsWorld {
   Physics::Stats stats() const;
 
   static ObjectInfo Describe(const btCollisionObject* o);
+  static bool InWorld(const Collider* c, uint64_t serial);
 
  private:
   PhysicsWorld();

@@ -56,7 +56,7 @@ void DeliverSide(Collider& self, Collider& other, ContactPhase phase, bool trigg
   GameObject* bodyObject = rb ? rb->gameObject() : nullptr;
   Ref<Collider> otherRef(&other);
   for (GameObject* g : {own, bodyObject == own ? nullptr : bodyObject}) {
-    if (!g || !g->activeInHierarchy()) continue;
+    if (!g || !g->activeInHierarchy() || g->destroyRequested()) continue;
     // A snapshot: callbacks may add or destroy components while we walk.
     for (Component* c : g->GetComponents<Component>()) {
       if (!otherRef) return;
@@ -91,6 +91,11 @@ void DeliverSide(Collider& self, Collider& other, ContactPhase phase, bool trigg
 }
 
 }  // namespace
+
+// Still the collider the pair was found with, and not on its way out.
+bool PhysicsWorld::InWorld(const Collider* c, uint64_t serial) {
+  return c && c->rec_ && c->serial_ == serial && !c->gameObject()->destroyRequested();
+}
 
 void PhysicsWorld::Deliver(Collider& a, Collider& b, ContactPhase phase, bool trigger,
                            const Collision* forA, const Collision* forB) {
@@ -216,8 +221,8 @@ void PhysicsWorld::Report() {
     Collider* a = pr.ca.get();
     Collider* b = pr.cb.get();
     // A collider that left the world (or joined it again) since the pair was found.
-    bool aIn = a && a->rec_ && a->serial_ == pr.a;
-    bool bIn = b && b->rec_ && b->serial_ == pr.b;
+    bool aIn = InWorld(a, pr.a);
+    bool bIn = InWorld(b, pr.b);
     if (e.phase == ContactPhase::Exit) {
       if (aIn && b) DeliverSide(*a, *b, ContactPhase::Exit, pr.trigger, pr.forA);
       if (bIn && pr.ca && pr.cb) DeliverSide(*b, *a, ContactPhase::Exit, pr.trigger, pr.forB);
@@ -225,7 +230,8 @@ void PhysicsWorld::Report() {
     }
     if (!aIn || !bIn) continue;
     DeliverSide(*a, *b, e.phase, pr.trigger, pr.forA);
-    if (pr.ca && pr.cb && a->rec_ && b->rec_) DeliverSide(*b, *a, e.phase, pr.trigger, pr.forB);
+    if (InWorld(pr.ca.get(), pr.a) && InWorld(pr.cb.get(), pr.b))
+      DeliverSide(*b, *a, e.phase, pr.trigger, pr.forB);
   }
   if (generation != generation_) return;  // the world was reset meanwhile
   pairs_.swap(cur);

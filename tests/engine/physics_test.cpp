@@ -124,6 +124,29 @@ TEST_F(PhysicsTest, ReportsReachBothObjectsAndTheBodysObjectWithTheChildCollider
   EXPECT_NEAR(car->transform.position().y, 0.75f, 0.03f);
 }
 
+TEST_F(PhysicsTest, AddingAndRemovingABodyMovesItsCollidersBetweenStaticAndDynamic) {
+  Ground();
+  GameObject* crate = Engine::Get().CreateObject("Crate");
+  crate->transform.localPosition = {0, 3, 0};
+  GameObject* lid = Engine::Get().CreateObject("Lid", crate);
+  BoxCollider* box = AddBox(lid, {1, 1, 1});
+  Seconds(0.5f);
+  EXPECT_EQ(box->attachedRigidbody(), nullptr);
+  EXPECT_EQ(crate->transform.position().y, 3);  // static: it stays
+
+  auto* rb = crate->AddComponent<Rigidbody>();
+  Seconds(0.1f);
+  EXPECT_EQ(box->attachedRigidbody(), rb);
+  Seconds(2);
+  EXPECT_NEAR(crate->transform.position().y, 0.5f, 0.03f);
+
+  engine::Destroy(rb);
+  Frames(1);
+  EXPECT_EQ(box->attachedRigidbody(), nullptr);
+  EXPECT_EQ(Physics::stats().bodies, 0);
+  EXPECT_EQ(Physics::stats().staticColliders, 2);
+}
+
 TEST_F(PhysicsTest, KinematicBodyStaysWherePutAndMovesWithItsTransform) {
   Ground();
   GameObject* lift = Crate("Lift", {0, 2, 0});
