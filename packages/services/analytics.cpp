@@ -62,12 +62,13 @@ void Analytics::ProgressionEvent(ProgressionStatus status, std::string_view name
                   "\"");
 
   // nlohmann escapes the name, so odd characters cannot break the line format.
-  nlohmann::json event = {{"event", "progression"},
-                          {"status", statusName},
-                          {"name", std::string(name)},
-                          {"gameTime", engine::Time::time},
-                          {"utc", UtcNow()}};
-  std::string line = event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  nlohmann::ordered_json event = {{"event", "progression"},
+                                  {"status", statusName},
+                                  {"name", std::string(name)},
+                                  {"gameTime", engine::Time::time},
+                                  {"utc", UtcNow()}};
+  std::string line =
+      event.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 
   std::filesystem::path file = EventFile();
   errno = 0;
