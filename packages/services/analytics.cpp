@@ -71,6 +71,8 @@ void Analytics::ProgressionEvent(ProgressionStatus status, std::string_view name
       event.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 
   std::filesystem::path file = EventFile();
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);  // as the store does
   errno = 0;
   std::ofstream out(file, std::ios::app | std::ios::binary);
   if (out) out.write(line.data(), std::streamsize(line.size()));
