@@ -81,13 +81,12 @@ const std::map<std::string, std::pair<int, int>>& Commands() {
 
 const std::map<std::string, int>& ExpectArgs() {
   static const std::map<std::string, int> e = {
-      {"active", 1},        {"inactive", 1},        {"missing", 1},
-      {"enabled", 1},       {"disabled", 1},        {"text", 2},
-      {"text-contains", 2}, {"field", 3},           {"near", 4},
-      {"store", 3},         {"timescale", 1},       {"log", 1},
-      {"no-log", 1},        {"invoking", 2},        {"not-invoking", 2},
-      {"scene", 1},         {"listener-volume", 1}, {"playing", 1},
-      {"not-playing", 1},   {"position", 5},        {"file-contains", 2},
+      {"active", 1},       {"inactive", 1}, {"missing", 1},         {"enabled", 1},
+      {"disabled", 1},     {"text", 2},     {"text-contains", 2},   {"field", 3},
+      {"near", 4},         {"above", 3},    {"below", 3},           {"store", 3},
+      {"timescale", 1},    {"log", 1},      {"no-log", 1},          {"invoking", 2},
+      {"not-invoking", 2}, {"scene", 1},    {"listener-volume", 1}, {"playing", 1},
+      {"not-playing", 1},  {"position", 5}, {"file-contains", 2},
   };
   return e;
 }
@@ -374,13 +373,18 @@ void ScriptRunner::Execute(const ScriptLine& l) {
     bool ok = what == "text" ? t->text == w[3] : t->text.find(w[3]) != std::string::npos;
     Check(ok, w[2], (what == "text" ? "\"" : "text containing \"") + w[3] + "\"",
           "\"" + t->text + "\"");
-  } else if (what == "field" || what == "near") {
+  } else if (what == "field" || what == "near" || what == "above" || what == "below") {
     engine::Component* c = component(w[2]);
     const engine::FieldInfo* f = c->typeInfo() ? c->typeInfo()->FindReadable(w[3]) : nullptr;
     if (!f) Bad(std::string(c->typeName()) + " has no readable field '" + w[3] + "'");
     std::string actual = f->print(*c);
     if (what == "field") {
       Check(actual == w[4], w[2] + "." + w[3], "\"" + w[4] + "\"", "\"" + actual + "\"");
+    } else if (what == "above" || what == "below") {
+      float a = 0;
+      if (!ToFloat(actual, a)) Fail(w[3] + " is not a number: " + actual);
+      bool ok = what == "above" ? a > number(w[4]) : a < number(w[4]);
+      Check(ok, w[2] + "." + w[3], what + " " + w[4], actual);
     } else {
       float a = 0;
       if (!ToFloat(actual, a)) Fail(w[3] + " is not a number: " + actual);
