@@ -86,7 +86,7 @@ class Component : public Object {
   bool live_ = false;
   bool startQueued_ = false;
   bool doomed_ = false;
-  int updateIndex_ = -1;
+  int updateIndex_[3] = {-1, -1, -1};  // slot in the FixedUpdate, Update, LateUpdate lists
 };
 
 // A Behaviour is a component meant for game logic; the distinction is only one of intent.

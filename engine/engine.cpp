@@ -5,6 +5,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/registry.h"
 #include "engine/scene_manager.h"
 #include "engine/time.h"
 
@@ -47,8 +48,10 @@ void Engine::Reset() {
   };
   teardownAll(sceneRoots_);
   teardownAll(survivors_);
-  updaters_.clear();
-  updaterHoles_ = 0;
+  for (int p = 0; p < 3; ++p) {
+    updaters_[p].clear();
+    updaterHoles_[p] = 0;
+  }
   startQueue_.clear();
   destroyQueue_.clear();
   delayedDestroy_.clear();
@@ -144,17 +147,23 @@ void Engine::OnComponentAdded(Component* c) {
 }
 
 void Engine::AddUpdater(Component* c) {
-  c->updateIndex_ = int(updaters_.size());
-  updaters_.push_back(c);
+  unsigned passes = c->type_ ? c->type_->framePasses : kAllFramePasses;
+  for (int p = 0; p < 3; ++p) {
+    if (!(passes & (1u << p))) continue;
+    c->updateIndex_[p] = int(updaters_[p].size());
+    updaters_[p].push_back(c);
+  }
 }
 
 void Engine::RemoveUpdater(Component* c) {
-  if (c->updateIndex_ >= 0 && size_t(c->updateIndex_) < updaters_.size() &&
-      updaters_[size_t(c->updateIndex_)] == c) {
-    updaters_[size_t(c->updateIndex_)] = nullptr;
-    ++updaterHoles_;
+  for (int p = 0; p < 3; ++p) {
+    int i = c->updateIndex_[p];
+    if (i >= 0 && size_t(i) < updaters_[p].size() && updaters_[p][size_t(i)] == c) {
+      updaters_[p][size_t(i)] = nullptr;
+      ++updaterHoles_[p];
+    }
+    c->updateIndex_[p] = -1;
   }
-  c->updateIndex_ = -1;
 }
 
 void Engine::RunStarts() {
@@ -170,21 +179,26 @@ void Engine::RunStarts() {
   startQueue_.clear();
 }
 
-void Engine::RunUpdates(int which) {
-  size_t n = updaters_.size();  // those enabled during this pass wait for their Start
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = updaters_[i];
-    if (!c || !c->started_) continue;
-    switch (which) {
-      case 0:
-        Guarded(c, "FixedUpdate", [&] { c->FixedUpdate(); });
-        break;
-      case 1:
-        Guarded(c, "Update", [&] { c->Update(); });
-        break;
-      default:
-        Guarded(c, "LateUpdate", [&] { c->LateUpdate(); });
-        break;
+// The try block sits outside the loop so the happy path is a bare virtual call per behaviour; a
+// throw is logged and the pass goes on with the next one.
+template <void (Component::*Callback)()>
+void Engine::RunPass(int pass, const char* what) {
+  std::vector<Component*>& list = updaters_[pass];
+  size_t n = list.size();  // those enabled during this pass wait for their Start
+  size_t i = 0;
+  while (i < n) {
+    try {
+      for (; i < n; ++i) {
+        Component* c = list[i];
+        if (c && c->started_) (c->*Callback)();
+      }
+    } catch (const std::exception& e) {
+      Component* c = list[i];
+      LogException(std::string(what) +
+                   (c ? " of " + std::string(c->typeName()) + " on '" + c->gameObject()->name + "'"
+                      : std::string()) +
+                   ": " + e.what());
+      ++i;
     }
   }
 }
@@ -195,22 +209,25 @@ void Engine::RunFixedSteps() {
     g_clocks.fixed += Time::fixedDeltaTime;
     Time::fixedTime = float(g_clocks.fixed);
     Time::deltaTime = Time::fixedDeltaTime;
-    RunUpdates(0);
+    RunPass<&Component::FixedUpdate>(0, "FixedUpdate");
     if (hooks.physicsStep) hooks.physicsStep(Time::fixedDeltaTime);
   }
   Time::deltaTime = frameDelta;
 }
 
-void Engine::Compact(std::vector<Component*>& list, int& holes) {
-  if (holes == 0) return;
-  size_t w = 0;
-  for (size_t r = 0; r < list.size(); ++r)
-    if (list[r]) {
-      list[r]->updateIndex_ = int(w);
-      list[w++] = list[r];
-    }
-  list.resize(w);
-  holes = 0;
+void Engine::CompactUpdaters() {
+  for (int p = 0; p < 3; ++p) {
+    if (updaterHoles_[p] == 0) continue;
+    auto& list = updaters_[p];
+    size_t w = 0;
+    for (size_t r = 0; r < list.size(); ++r)
+      if (list[r]) {
+        list[r]->updateIndex_[p] = int(w);
+        list[w++] = list[r];
+      }
+    list.resize(w);
+    updaterHoles_[p] = 0;
+  }
 }
 
 void Engine::Tick(float unscaled) {
@@ -230,15 +247,15 @@ void Engine::Tick(float unscaled) {
 
   RunStarts();      // 1
   RunFixedSteps();  // 2
-  Compact(updaters_, updaterHoles_);
-  RunUpdates(1);                     // 3
-  invokes_.RunDue(Time::time);       // 4
-  routines_.ResumeFrameWaits();      // 5
-  RunUpdates(2);                     // 6
-  if (hooks.render) hooks.render();  // 7
-  routines_.ResumeEndOfFrame();      // 8
-  RunDestruction();                  // 9
-  Compact(updaters_, updaterHoles_);
+  CompactUpdaters();
+  RunPass<&Component::Update>(1, "Update");          // 3
+  invokes_.RunDue(Time::time);                       // 4
+  routines_.ResumeFrameWaits();                      // 5
+  RunPass<&Component::LateUpdate>(2, "LateUpdate");  // 6
+  if (hooks.render) hooks.render();                  // 7
+  routines_.ResumeEndOfFrame();                      // 8
+  RunDestruction();                                  // 9
+  CompactUpdaters();
   Audio::Get().Update();
   if (hooks.afterFrame) hooks.afterFrame();
   ticking_ = false;
@@ -291,8 +308,9 @@ void Engine::Teardown(GameObject* g) {
 void Engine::RunDestruction() {
   if (!delayedDestroy_.empty()) {
     std::vector<Delayed> due;
-    auto it = std::stable_partition(delayedDestroy_.begin(), delayedDestroy_.end(),
-                                    [](const Delayed& d) { return !Time::Reached(Time::time, d.due); });
+    auto it =
+        std::stable_partition(delayedDestroy_.begin(), delayedDestroy_.end(),
+                              [](const Delayed& d) { return !Time::Reached(Time::time, d.due); });
     due.assign(it, delayedDestroy_.end());
     delayedDestroy_.erase(it, delayedDestroy_.end());
     for (auto& d : due) {
@@ -355,7 +373,7 @@ void Engine::SwitchScene(std::vector<std::unique_ptr<GameObject>> roots) {
   old.swap(sceneRoots_);
   for (auto& r : old) Teardown(r.get());
   old.clear();
-  Compact(updaters_, updaterHoles_);
+  CompactUpdaters();
   for (auto& r : roots) {
     r->parent_ = nullptr;
     MarkInWorld(r.get(), true);

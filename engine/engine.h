@@ -97,19 +97,22 @@ class Engine {
   void RefreshSubtree(GameObject* g);
   void RunStarts();
   void RunFixedSteps();
-  void RunUpdates(int which);
+  template <void (Component::*Callback)()>
+  void RunPass(int pass, const char* what);
   void RunDestruction();
   void Teardown(GameObject* g);
   void TeardownComponent(Component* c);
   void MarkInWorld(GameObject* g, bool in);
-  static void Compact(std::vector<Component*>& list, int& holes);
+  void CompactUpdaters();
   void AddUpdater(Component* c);
   void RemoveUpdater(Component* c);
 
   std::vector<std::unique_ptr<GameObject>> sceneRoots_;
   std::vector<std::unique_ptr<GameObject>> survivors_;
-  std::vector<Component*> updaters_;
-  int updaterHoles_ = 0;
+  // Live components per frame pass (FixedUpdate, Update, LateUpdate), each holding only the
+  // types that override that callback; removal leaves a hole until the next compaction.
+  std::vector<Component*> updaters_[3];
+  int updaterHoles_[3] = {};
   std::vector<Ref<Component>> startQueue_;
   std::vector<ObjectId> destroyQueue_;
   struct Delayed {

@@ -66,6 +66,33 @@ struct OpInfo {
   std::function<void(Component&, const OpArg&)> call;
 };
 
+enum FramePass : unsigned { kFixedUpdatePass = 1, kUpdatePass = 2, kLateUpdatePass = 4 };
+inline constexpr unsigned kAllFramePasses = 7;
+
+// Which of FixedUpdate, Update and LateUpdate T declares itself (or through a base between it and
+// Component). One it hides from us counts as declared.
+template <class T>
+constexpr unsigned FramePassesOf() {
+  using Empty = void (Component::*)();
+  unsigned m = 0;
+  if constexpr (requires { &T::FixedUpdate; }) {
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), Empty>) m |= kFixedUpdatePass;
+  } else {
+    m |= kFixedUpdatePass;
+  }
+  if constexpr (requires { &T::Update; }) {
+    if constexpr (!std::is_same_v<decltype(&T::Update), Empty>) m |= kUpdatePass;
+  } else {
+    m |= kUpdatePass;
+  }
+  if constexpr (requires { &T::LateUpdate; }) {
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Empty>) m |= kLateUpdatePass;
+  } else {
+    m |= kLateUpdatePass;
+  }
+  return m;
+}
+
 struct TypeInfo {
   std::string name;
   std::type_index type = typeid(void);
@@ -73,6 +100,8 @@ struct TypeInfo {
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
   std::vector<FieldInfo> probes;
+  // The per-frame callbacks the type overrides (FramePass bits); the frame loop calls no others.
+  unsigned framePasses = kAllFramePasses;
 
   const FieldInfo* FindField(std::string_view n) const;
   const OpInfo* FindOp(std::string_view n) const;
@@ -165,6 +194,7 @@ struct RegisterType {
   explicit RegisterType(const char* name, void (*fill)(TypeBuilder<T>&)) {
     TypeInfo& info = Registry::Get().Add(name, typeid(T));
     info.create = [] { return std::unique_ptr<Component>(new T()); };
+    info.framePasses = FramePassesOf<T>();
     TypeBuilder<T> b(info);
     fill(b);
   }
