@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <unordered_map>
 
@@ -76,9 +75,10 @@ class TreeBuilder {
       ~Deeper() { --d; }
     } deeper(depth_);
     if (j.contains("prefab")) return BuildPrefabInstance(j, parentPath, prefabRoot);
-    if (!j.contains("name") || !j["name"].is_string())
+    auto name = j.find("name");
+    if (name == j.end() || !name->is_string())
       Fail(parentPath + "/?", "every object needs a \"name\" string");
-    auto g = std::make_unique<GameObject>(j["name"].get<std::string>());
+    auto g = std::make_unique<GameObject>(name->get<std::string>());
     std::string path = parentPath + "/" + g->name;
     static const char* kKeys[] = {"name",     "tag",   "layer",      "active",  "position",
                                   "rotation", "scale", "components", "children"};
@@ -88,8 +88,8 @@ class TreeBuilder {
       if (!known) Fail(path, "unknown object property \"" + it.key() + "\"");
     }
     ApplyObjectProperties(*g, j, path);
-    if (j.contains("components")) AddComponents(*g, j["components"], path, prefabRoot);
-    if (j.contains("children")) AddChildren(*g, j["children"], path, prefabRoot);
+    if (auto c = j.find("components"); c != j.end()) AddComponents(*g, *c, path, prefabRoot);
+    if (auto c = j.find("children"); c != j.end()) AddChildren(*g, *c, path, prefabRoot);
     return g;
   }
 
@@ -97,11 +97,13 @@ class TreeBuilder {
     for (auto& p : ctx_.pending) {
       if (!p.apply) continue;  // replaced by an override
       GameObject* target = Resolve(p, roots);
-      std::string where = p.file + ": " + (p.objectPath.empty() ? "/" : p.objectPath) +
-                          (p.field.empty() ? "" : ": field '" + p.field + "'");
-      if (!target) throw Failure{where + ": path '" + p.path + "' names no object"};
+      auto where = [&p] {
+        return p.file + ": " + (p.objectPath.empty() ? "/" : p.objectPath) +
+               (p.field.empty() ? "" : ": field '" + p.field + "'");
+      };
+      if (!target) throw Failure{where() + ": path '" + p.path + "' names no object"};
       std::string err = p.apply(target);
-      if (!err.empty()) throw Failure{where + ": " + err};
+      if (!err.empty()) throw Failure{where() + ": " + err};
     }
   }
 
@@ -143,39 +145,42 @@ class TreeBuilder {
   void ApplyObjectProperties(GameObject& g, const json& j, const std::string& path) {
     ctx_.objectPath = path;
     std::string prop;  // named in the message
+    json::const_iterator v;
     auto has = [&](const char* key) {
       prop = key;
-      return j.contains(key);
+      v = j.find(key);
+      return v != j.end();
     };
     try {
-      if (has("tag")) FieldCodec<std::string>::Read(j["tag"], ctx_, g.tag);
+      if (has("tag")) FieldCodec<std::string>::Read(*v, ctx_, g.tag);
       if (has("layer")) {
-        FieldCodec<int>::Read(j["layer"], ctx_, g.layer);
+        FieldCodec<int>::Read(*v, ctx_, g.layer);
         if (g.layer < 0 || g.layer > 31) throw FieldError("layer must be 0..31");
       }
       if (has("active")) {
         bool a = true;
-        FieldCodec<bool>::Read(j["active"], ctx_, a);
+        FieldCodec<bool>::Read(*v, ctx_, a);
         g.SetActive(a);  // not in the world yet: no callbacks
       }
-      if (has("position")) FieldCodec<Vec3>::Read(j["position"], ctx_, g.transform.localPosition);
-      if (has("rotation")) FieldCodec<Quat>::Read(j["rotation"], ctx_, g.transform.localRotation);
-      if (has("scale")) FieldCodec<Vec3>::Read(j["scale"], ctx_, g.transform.localScale);
-      if (has("name") && !j["name"].is_string()) throw FieldError("name must be a string");
+      if (has("position")) FieldCodec<Vec3>::Read(*v, ctx_, g.transform.localPosition);
+      if (has("rotation")) FieldCodec<Quat>::Read(*v, ctx_, g.transform.localRotation);
+      if (has("scale")) FieldCodec<Vec3>::Read(*v, ctx_, g.transform.localScale);
+      if (has("name") && !v->is_string()) throw FieldError("name must be a string");
     } catch (const FieldError& e) {
       Fail(path, prop + ": " + e.what());
     }
   }
 
+  // `replaceFrom`: for an override, the first pending reference of the prefab instance.
   void SetFields(Component& c, const TypeInfo& type, const json& j, const std::string& path,
-                 GameObject* prefabRoot, bool allowType) {
+                 GameObject* prefabRoot, bool allowType, size_t replaceFrom = kNotOverride) {
+    ctx_.objectPath = path;
+    ctx_.self = c.gameObject();
+    ctx_.prefabRoot = prefabRoot;
     for (auto it = j.begin(); it != j.end(); ++it) {
       const std::string& key = it.key();
       if (allowType && key == "type") continue;
-      ctx_.objectPath = path;
       ctx_.field = key;
-      ctx_.self = c.gameObject();
-      ctx_.prefabRoot = prefabRoot;
       try {
         if (key == "enabled") {
           bool on = true;
@@ -187,12 +192,13 @@ class TreeBuilder {
         if (!f) throw FieldError("unknown field of " + type.name);
         // An override replaces the prefab's value: the references that value deferred must not
         // land afterwards (and a re-read list has freed the elements they point into).
-        auto& deferred = deferredByField_[{&c, key}];
-        for (size_t i : deferred) ctx_.pending[i].apply = nullptr;
-        deferred.clear();
-        size_t before = ctx_.pending.size();
+        if (replaceFrom != kNotOverride)
+          for (size_t i = replaceFrom; i < pendingOwner_.size(); ++i)
+            if (pendingOwner_[i].component == &c && pendingOwner_[i].field == f)
+              ctx_.pending[i].apply = nullptr;
+        pendingOwner_.resize(ctx_.pending.size());
         f->read(c, it.value(), ctx_);
-        for (size_t i = before; i < ctx_.pending.size(); ++i) deferred.push_back(i);
+        pendingOwner_.resize(ctx_.pending.size(), {&c, f});
       } catch (const FieldError& e) {
         Fail(path, type.name + "." + key + ": " + e.what());
       }
@@ -261,7 +267,8 @@ class TreeBuilder {
       if (!known) Fail(path, "unknown prefab instance property \"" + it.key() + "\"");
     }
     ApplyObjectProperties(*root, j, path);
-    if (j.contains("overrides")) ApplyOverrides(*root, j["overrides"], path, outerPrefabRoot);
+    if (j.contains("overrides"))
+      ApplyOverrides(*root, j["overrides"], path, outerPrefabRoot, firstPending);
     if (j.contains("components")) AddComponents(*root, j["components"], path, outerPrefabRoot);
     if (j.contains("children")) AddChildren(*root, j["children"], path, outerPrefabRoot);
     return root;
@@ -274,7 +281,7 @@ class TreeBuilder {
   }
 
   void ApplyOverrides(GameObject& root, const json& o, const std::string& path,
-                      GameObject* outerPrefabRoot) {
+                      GameObject* outerPrefabRoot, size_t firstPending) {
     if (!o.is_object()) Fail(path, "\"overrides\" must be an object");
     for (auto it = o.begin(); it != o.end(); ++it) {
       std::string target, typeName;
@@ -296,7 +303,7 @@ class TreeBuilder {
       }
       Component* c = g.GetComponentByTypeName(typeName);
       if (!c) Fail(objPath, "override \"" + it.key() + "\": the object has no " + typeName);
-      SetFields(*c, *c->typeInfo(), it.value(), objPath, outerPrefabRoot, false);
+      SetFields(*c, *c->typeInfo(), it.value(), objPath, outerPrefabRoot, false, firstPending);
     }
   }
 
@@ -316,7 +323,13 @@ class TreeBuilder {
   int depth_ = 0;
   LoadContext ctx_;
   std::vector<std::string> stack_;
-  std::map<std::pair<const Component*, std::string>, std::vector<size_t>> deferredByField_;
+  // Which component field made each pending reference, so an override can drop the old ones.
+  struct PendingOwner {
+    const Component* component = nullptr;
+    const FieldInfo* field = nullptr;
+  };
+  std::vector<PendingOwner> pendingOwner_;
+  static constexpr size_t kNotOverride = size_t(-1);
 };
 
 SceneBuild BuildTree(const json& j, const std::string& file, bool singleObject) {
