@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "engine/registry.h"
 #include "engine/scene_file.h"
 #include "engine/scene_manager.h"
@@ -441,6 +442,60 @@ TEST_F(Lifecycle, FrameOrderFollowsTheDocumentedSteps) {
   Engine::Get().Tick(0.02f);  // frame 3
   EXPECT_EQ(g_events, (Events{"Next.Start", "FixedUpdate", "Update", "Next.Update",
                               "Routine.NextFrame", "LateUpdate"}));
+}
+
+// --- the frame passes reach every type that overrides them ---
+
+int g_privateLate = 0, g_unregisteredFixed = 0, g_midLate = 0;
+class PrivateLate : public Component {
+ private:
+  void LateUpdate() override { ++g_privateLate; }
+};
+HAULER_COMPONENT(PrivateLate) {}
+class Unregistered : public Component {
+ public:
+  void FixedUpdate() override { ++g_unregisteredFixed; }
+};
+class MidBase : public Component {
+ public:
+  void LateUpdate() override { ++g_midLate; }
+};
+class MidDerived : public MidBase {};
+HAULER_COMPONENT(MidDerived) {}
+class Thrower : public Component {
+ public:
+  void Update() override { throw std::runtime_error("update failed"); }
+};
+HAULER_COMPONENT(Thrower) {}
+
+static_assert(FramePassesOf<LifeProbe>() == kAllFramePasses);
+static_assert(FramePassesOf<Thrower>() == kUpdatePass);
+static_assert(FramePassesOf<PrivateLate>() == kLateUpdatePass);
+static_assert(FramePassesOf<MidDerived>() == kLateUpdatePass);
+
+TEST_F(Lifecycle, FramePassesReachEveryOverride) {
+  g_privateLate = g_unregisteredFixed = g_midLate = 0;
+  auto* g = Engine::Get().CreateObject("G");
+  g->AddComponent<PrivateLate>();
+  g->AddComponent<Unregistered>();
+  g->AddComponent<MidDerived>();
+  for (int i = 0; i < 3; ++i) Engine::Get().Tick(0.02f);
+  EXPECT_EQ(g_privateLate, 3);
+  EXPECT_EQ(g_unregisteredFixed, 3);
+  EXPECT_EQ(g_midLate, 3);
+}
+
+TEST_F(Lifecycle, AThrowingUpdateIsLoggedAndTheOthersRunOn) {
+  LogCapture log;
+  Engine::Get().CreateObject("Before")->AddComponent<LifeProbe>();
+  Engine::Get().CreateObject("Bad")->AddComponent<Thrower>();
+  Engine::Get().CreateObject("After")->AddComponent<LifeProbe>();
+  g_events.clear();
+  Tick();
+  Tick();
+  EXPECT_EQ(g_events, (Events{"Before.Start", "After.Start", "Before.Update", "After.Update",
+                              "Before.Update", "After.Update"}));
+  EXPECT_TRUE(log.Contains(LogLevel::Exception, "Update of Thrower on 'Bad': update failed"));
 }
 
 // --- fixed steps and time ---
