@@ -74,6 +74,11 @@ class CountUpTest : public ::testing::Test {
     buttons->SetActive(false);
     counter->AllButton = buttons;
   }
+  // A clean fixture for the next case of a table (restores what SetUp changed first).
+  void Fresh() {
+    TearDown();
+    SetUp();
+  }
   void TearDown() override {
     Engine::Get().Reset();
     engine::Store::OpenInMemory();
@@ -141,7 +146,7 @@ TEST_F(CountUpTest, EveryTickShowsTheRunningFigureAndEachEntryEndsOnItsExactValu
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SetUp();
+    Fresh();
     engine::Store::Get().SetInt("LEVEL", c.level);
     manager->coinsCounter = c.coins;
     panel->SetActive(true);
@@ -156,7 +161,6 @@ TEST_F(CountUpTest, EveryTickShowsTheRunningFigureAndEachEntryEndsOnItsExactValu
     EXPECT_TRUE(buttons->activeSelf());
     EXPECT_TRUE(counter->addCointList.empty());
     EXPECT_EQ(Time::timeScale, 0.0f);
-    TearDown();
   }
 }
 
@@ -202,7 +206,7 @@ TEST_F(CountUpTest, ReopeningThePanelStartsOverAndAHiddenPanelStartsNothing) {
   EXPECT_EQ(text(1), "100");
 
   // Hidden before its delayed steps are due: the star and the count never come.
-  SetUp();
+  Fresh();
   panel->SetActive(true);
   Engine::Get().Tick(kFrame);
   panel->SetActive(false);

@@ -99,6 +99,11 @@ class LevelCompleteTest : public ::testing::Test {
     complete->nextbutton = next;
     complete->LOADING = loading;
   }
+  // A clean fixture for the next case of a table (restores what SetUp changed first).
+  void Fresh() {
+    TearDown();
+    SetUp();
+  }
   void TearDown() override {
     Engine::Get().Reset();
     engine::SetContentDir(savedContent);
@@ -172,24 +177,22 @@ TEST_F(LevelCompleteTest, UnlocksTheNextLevelOnlyOfTheCurrentEnvironmentAndOnlyF
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SetUp();
+    Fresh();
     SetUnlocks(c.before);
     Played(c.env, c.level, 20, 1000);
     Open();
     EXPECT_EQ(StoredUnlocks(), c.after);
     EXPECT_EQ(PrefsManager::GetCoinsValue(), 1000 + 100 * c.level + 20) << "it pays either way";
-    TearDown();
   }
 }
 
 TEST_F(LevelCompleteTest, NextButtonIsHiddenFromLevelTen) {
   for (int level : {9, 10, 11}) {
     SCOPED_TRACE(level);
-    SetUp();
+    Fresh();
     Played(0, level, 0, 0);
     Open();
     EXPECT_EQ(next->activeSelf(), level < 10);
-    TearDown();
   }
 }
 
@@ -200,7 +203,7 @@ TEST_F(LevelCompleteTest, NextAndReplayStoreTheLevelReloadTheSceneAndPayNothingM
   };
   for (const Case& c : {Case{"next", 4, 5}, Case{"replay", 4, 4}, Case{"replay", 10, 10}}) {
     SCOPED_TRACE(std::string(c.button) + " from level " + std::to_string(c.level));
-    SetUp();
+    Fresh();
     SetUnlocks({4, 1, 1});
     Played(0, c.level, 30, 500);
     Open();
@@ -222,7 +225,6 @@ TEST_F(LevelCompleteTest, NextAndReplayStoreTheLevelReloadTheSceneAndPayNothingM
     EXPECT_TRUE(SoundManager::Instance) << "the sound manager survives";
     EXPECT_EQ(PrefsManager::GetCoinsValue(), paid) << "leaving pays nothing more";
     EXPECT_EQ(StoredUnlocks(), unlocked);
-    TearDown();
   }
 }
 
@@ -245,7 +247,7 @@ TEST_F(LevelCompleteTest, FaultyContentOrABalanceAtTheLimitNeitherCrashesNorWrap
   EXPECT_EQ(PrefsManager::GetCoinsValue(), 120);
   EXPECT_EQ(complete->timetocompleteLevel->text, "--:--");
 
-  SetUp();
+  Fresh();
   Played(0, 1, 50, INT_MAX - 10);
   Open();
   EXPECT_EQ(PrefsManager::GetCoinsValue(), INT_MAX) << "saturates instead of turning negative";
