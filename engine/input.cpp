@@ -1,5 +1,6 @@
 #include "engine/input.h"
 
+#include <cmath>
 #include <string>
 
 namespace engine {
@@ -66,7 +67,7 @@ bool Input::GetMouseButtonUp(int b) {
 void Input::SetAxis(std::string_view name, float value) {
   auto it = S().axes.find(name);
   if (it == S().axes.end()) it = S().axes.emplace(std::string(name), 0.0f).first;
-  it->second = Clamp(value, -1.0f, 1.0f);
+  it->second = std::isnan(value) ? 0.0f : Clamp(value, -1.0f, 1.0f);  // NaN would reach physics
 }
 void Input::SetButton(std::string_view name, bool down) {
   auto it = S().buttons.find(name);
