@@ -20,23 +20,27 @@ void InvokeBinding(const Binding& b, const OpArg& dynamicArg) {
   CallOperation(*c, b.operation, b.hasArgument ? b.argument : dynamicArg);
 }
 
-void Slider::SetValueWithoutNotify(float v) {
+float Slider::Settled(float v) const {
   float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
   if (std::isnan(v)) v = lo;
   v = Clamp(v, lo, hi);
-  if (wholeNumbers) v = std::round(v);
-  value_ = v;
+  if (wholeNumbers) v = Clamp(std::round(v), lo, hi);
+  return v;
+}
+
+void Slider::SetValueWithoutNotify(float v) {
+  value_ = Settled(v);
 }
 
 void Slider::SetValue(float v) {
-  float before = value_;
+  float before = value();
   SetValueWithoutNotify(v);
-  if (value_ == before) return;
-  for (auto& b : onValueChanged) InvokeBinding(b, OpArg(value_));
+  if (value() == before) return;
+  for (auto& b : onValueChanged) InvokeBinding(b, OpArg(value()));
 }
 
 float Slider::normalizedValue() const {
-  return maxValue == minValue ? 0 : (value_ - minValue) / (maxValue - minValue);
+  return maxValue == minValue ? 0 : (value() - minValue) / (maxValue - minValue);
 }
 
 void Button::Press() {
@@ -128,6 +132,7 @@ HAULER_COMPONENT(Image) {
       .Field("sprite", &Image::sprite)
       .Field("fillMethod", &Image::fillMethod)
       .Field("fillAmount", &Image::fillAmount_)
+      .Probe("fillAmount", [](const Image& i) { return i.fillAmount(); })
       .Field("raycastTarget", &Image::raycastTarget);
 }
 
@@ -137,6 +142,7 @@ HAULER_COMPONENT(Slider) {
       .Field("wholeNumbers", &Slider::wholeNumbers)
       .Field("interactable", &Slider::interactable)
       .Field("value", &Slider::value_)
+      .Probe("value", [](const Slider& s) { return s.value(); })
       .Field("onValueChanged", &Slider::onValueChanged)
       .Op("SetValue", &Slider::SetValue);
 }

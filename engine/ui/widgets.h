@@ -45,8 +45,12 @@ class Image : public Graphic {
   std::shared_ptr<Texture> sprite;
   int fillMethod = 0;
 
-  float fillAmount() const { return fillAmount_; }
-  void SetFillAmount(float v) { fillAmount_ = Clamp01(v); }
+  // Scene data writes fillAmount_ directly, so reads clamp too; NaN reads as empty.
+  float fillAmount() const { return fillAmount_ >= 0 ? (fillAmount_ < 1 ? fillAmount_ : 1) : 0; }
+  void SetFillAmount(float v) {
+    fillAmount_ = v;
+    fillAmount_ = fillAmount();
+  }
 
   float fillAmount_ = 1.0f;  // kept in 0..1; set through SetFillAmount
 };
@@ -69,7 +73,8 @@ class Slider : public Component {
   bool interactable = true;
   std::vector<Binding> onValueChanged;
 
-  float value() const { return value_; }
+  // In the range (and whole when asked) even when scene data wrote value_ out of it.
+  float value() const { return Settled(value_); }
   // Clamps to the range; calls the bindings when the value changes.
   void SetValue(float v);
   // Sets without calling the bindings.
@@ -77,6 +82,9 @@ class Slider : public Component {
   float normalizedValue() const;
 
   float value_ = 0;
+
+ private:
+  float Settled(float v) const;
 };
 
 class Button : public Component {
