@@ -2,6 +2,7 @@
 // through the build list (synchronous, asynchronous, by name).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -273,6 +274,34 @@ TEST_F(Scenes, ButtonAndSliderBindings) {
   slider->SetValue(25);
   slider->SetValueWithoutNotify(1);
   EXPECT_EQ(gm->floats, (std::vector<float>{2, 7, 10}));
+}
+
+TEST_F(Scenes, WidgetValuesStayInRangeWhateverTheSceneSays) {
+  Load(R"({ "objects": [
+    { "name": "Over", "components": [ { "type": "Image", "fillAmount": 1.5 } ] },
+    { "name": "Under", "components": [ { "type": "Image", "fillAmount": -2 } ] },
+    { "name": "Loud", "components": [ { "type": "Slider", "minValue": 0, "maxValue": 10, "value": 20 } ] },
+    { "name": "Steps", "components": [ { "type": "Slider", "minValue": 0, "maxValue": 5,
+                                         "wholeNumbers": true, "value": 2.6 } ] }
+  ] })");
+  auto* over = Engine::Get().Find("/Over")->GetComponent<Image>();
+  auto* under = Engine::Get().Find("/Under")->GetComponent<Image>();
+  EXPECT_FLOAT_EQ(over->fillAmount(), 1);
+  EXPECT_FLOAT_EQ(under->fillAmount(), 0);
+  EXPECT_EQ(over->typeInfo()->FindReadable("fillAmount")->print(*over), "1");
+  over->SetFillAmount(std::nanf(""));
+  EXPECT_FLOAT_EQ(over->fillAmount(), 0) << "NaN reads as empty, not as NaN";
+  over->SetFillAmount(0.25f);
+  EXPECT_FLOAT_EQ(over->fillAmount(), 0.25f);
+
+  auto* loud = Engine::Get().Find("/Loud")->GetComponent<Slider>();
+  EXPECT_FLOAT_EQ(loud->value(), 10);
+  EXPECT_FLOAT_EQ(loud->normalizedValue(), 1);
+  EXPECT_EQ(loud->typeInfo()->FindReadable("value")->print(*loud), "10");
+  auto* steps = Engine::Get().Find("/Steps")->GetComponent<Slider>();
+  EXPECT_FLOAT_EQ(steps->value(), 3);
+  steps->SetValue(std::nanf(""));
+  EXPECT_FLOAT_EQ(steps->value(), 0);
 }
 
 // --- refused input: one table ---
