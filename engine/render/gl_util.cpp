@@ -1,5 +1,6 @@
 #include "engine/render/gl_util.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/log.h"
@@ -74,10 +75,11 @@ GLint Program::Loc(const char* uniform) {
 void SetTextureFiltering(GLuint tex, bool mipmaps) {
   glBindTexture(GL_TEXTURE_2D, tex);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                  mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+                  mipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"))
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, mipmaps ? 8.0f : 1.0f);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT,
+                    mipmaps ? std::max(TextureQuality::anisotropy, 1.0f) : 1.0f);
 }
 
 GLuint UploadTexture(const Pixels& p, bool mipmaps) {

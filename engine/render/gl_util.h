@@ -35,6 +35,12 @@ class Program {
 GLuint UploadTexture(const Pixels& p, bool mipmaps);
 void SetTextureFiltering(GLuint tex, bool mipmaps);
 
+// Anisotropic filtering for mipmapped textures; the player turns it up on GPUs only, since a
+// software renderer pays heavily for it.
+struct TextureQuality {
+  static inline float anisotropy = 1;
+};
+
 // Counts draw calls for the frame-time overlay and the benchmark.
 struct DrawCounter {
   static inline int calls = 0;

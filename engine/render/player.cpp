@@ -22,6 +22,7 @@
 #include "engine/render/input_feed.h"
 #include "engine/render/overlay.h"
 #include "engine/render/player_requests.h"
+#include "engine/render/post_pass.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/render/screenshot.h"
 #include "engine/render/sdl_audio.h"
@@ -115,6 +116,7 @@ class Player {
   SDL_Window* window_ = nullptr;
   SDL_GLContext gl_ = nullptr;
   SceneRenderer scene_;
+  PostPass post_;
   UiRenderer ui_;
   InputFeed feed_;
   UiPointer pointer_;
@@ -127,6 +129,7 @@ class Player {
   GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
   int targetW_ = 0, targetH_ = 0, targetSamples_ = -1;
   int maxSamples_ = 0;
+  bool smoothInPost_ = false;
 
   bool quit_ = false;
   int exitCode_ = 0;
@@ -176,8 +179,17 @@ bool Player::Open() {
   const bool vsync = o_.vsync && o_.benchFrames <= 0;
   if (SDL_GL_SetSwapInterval(vsync ? 1 : 0) != 0 && vsync) SDL_GL_SetSwapInterval(0);
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string gpu = renderer ? renderer : "";
+  smoothInPost_ = gpu.find("llvmpipe") != std::string::npos ||
+                  gpu.find("softpipe") != std::string::npos ||
+                  gpu.find("SwiftShader") != std::string::npos;
+  if (const char* aa = std::getenv("HAULER_AA")) smoothInPost_ = std::string(aa) != "msaa";
+  TextureQuality::anisotropy = smoothInPost_ ? 1.0f : 8.0f;
+  LogInfo("player: OpenGL renderer " + gpu);
   const char* font = std::getenv("HAULER_FONT");
-  if (!scene_.Init() || !ui_.Init(font && *font ? font : kDefaultFont)) return false;
+  if (!scene_.Init() || !post_.Init() || !ui_.Init(font && *font ? font : kDefaultFont))
+    return false;
 
   if (auto a = SdlMixerAudio::Open()) {
     audio_ = a.get();
@@ -202,6 +214,7 @@ void Player::Close() {
   feed_.Close();
   if (gl_) {
     scene_.Shutdown();
+    post_.Shutdown();
     ui_.Shutdown();
     GLuint fbos[] = {msaaFbo_, sceneFbo_};
     glDeleteFramebuffers(2, fbos);
@@ -360,8 +373,11 @@ void Player::RenderFrame() {
   const float rs = Clamp(q.resolutionScale, 0.25f, 1.0f);
   const int sw = std::max(1, int(std::lround(float(dw) * rs)));
   const int sh = std::max(1, int(std::lround(float(dh) * rs)));
-  const int samples = std::min(q.antiAliasing, maxSamples_);
-  if (sw == dw && sh == dh && samples <= 1) {
+  // Multisampling on a GPU; a software renderer smooths edges in the post pass instead, since
+  // it pays for every sample on the CPU.
+  const bool antiAlias = q.antiAliasing > 0;
+  const int samples = antiAlias && !smoothInPost_ ? std::min(q.antiAliasing, maxSamples_) : 0;
+  if (sw == dw && sh == dh && !antiAlias) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     scene_.Render(dw, dh);
   } else {
@@ -374,10 +390,16 @@ void Player::RenderFrame() {
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFbo_);
       glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, sw, sh, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT,
-                      sw == dw && sh == dh ? GL_NEAREST : GL_LINEAR);
+    if (antiAlias && !msaa) {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      post_.Draw(sceneColor_, sw, sh, dw, dh, true);
+    } else {
+      // Scaling alone is a blit: much cheaper than a shader pass on a software renderer.
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      glBlitFramebuffer(0, 0, sw, sh, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT,
+                        sw == dw && sh == dh ? GL_NEAREST : GL_LINEAR);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
 

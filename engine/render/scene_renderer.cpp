@@ -47,6 +47,7 @@ in vec4 vLightPos;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadowMap;
 uniform vec4 uColor;
+uniform int uHasTex;
 uniform int uLit;
 uniform int uShadows;
 uniform int uDetail;
@@ -57,22 +58,19 @@ uniform vec3 uAmbient;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
-uniform float uShadowTexel;
 out vec4 fragColor;
 
 float Shadow(vec3 n) {
   vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float bias = 0.0015 + 0.003 * (1.0 - abs(dot(n, uLightDir)));
-  float s = 0.0;
-  for (int y = -1; y <= 1; y += 2)
-    for (int x = -1; x <= 1; x += 2)
-      s += texture(uShadowMap, vec3(p.xy + vec2(x, y) * 0.5 * uShadowTexel, p.z - bias));
-  return s * 0.25;
+  // One linear-filtered compare already blends the four nearest texels.
+  return texture(uShadowMap, vec3(p.xy, p.z - bias));
 }
 
 void main() {
-  vec4 albedo = texture(uTex, vUv) * uColor;
+  // Untextured materials skip the fetch: on a software renderer it is the dearest step.
+  vec4 albedo = uHasTex == 1 ? texture(uTex, vUv) * uColor : uColor;
   vec3 col = albedo.rgb;
   if (uLit == 1) {
     vec3 n = normalize(vNormal);
@@ -226,9 +224,28 @@ SceneRenderer::GpuMesh* SceneRenderer::Mesh(const std::string& name, bool detail
   return &m;
 }
 
+SceneRenderer::Frustum SceneRenderer::FrustumOf(const Mat4& m) {
+  // Planes from the rows of the clip matrix: w + x, w - x, w + y, w - y, w + z, w - z.
+  Frustum f;
+  for (int axis = 0; axis < 3; ++axis)
+    for (float sign : {1.0f, -1.0f}) {
+      Vec3 n{m.at(3, 0) + sign * m.at(axis, 0), m.at(3, 1) + sign * m.at(axis, 1),
+             m.at(3, 2) + sign * m.at(axis, 2)};
+      float d = m.at(3, 3) + sign * m.at(axis, 3);
+      float len = Length(n);
+      if (len > 0) f.push_back({n / len, d / len});
+    }
+  return f;
+}
+
+bool SceneRenderer::Visible(const Frustum& f, Vec3 c, float r) {
+  for (const Plane& p : f)
+    if (Dot(p.n, c) + p.d < -r) return false;
+  return true;
+}
+
 void SceneRenderer::Collect(Vec3 eye, Vec3 forward, bool detail) {
-  opaque_.clear();
-  blended_.clear();
+  items_.clear();
   Engine::Get().VisitObjects([&](GameObject& g) {
     auto* first = g.GetComponent<MeshRenderer>();
     if (!first || !g.activeInHierarchy()) return;
@@ -242,45 +259,70 @@ void SceneRenderer::Collect(Vec3 eye, Vec3 forward, bool detail) {
       it.material = mat;
       it.texture = textures_.Get(r->material ? r->material->mainTexture : nullptr, detail);
       it.caster = r->castShadows;
+      it.flat = r->mesh == "plane";
+      it.blended = mat->color.a < 0.999f;
       InstanceOf(g.transform, *r, it.inst, it.flip);
-      Vec3 centre{it.inst[12], it.inst[13], it.inst[14]};
-      it.depth = Dot(centre - eye, forward);
-      (mat->color.a < 0.999f ? blended_ : opaque_).push_back(it);
+      it.centre = {it.inst[12], it.inst[13], it.inst[14]};
+      // Half the diagonal of the scaled unit box bounds every primitive mesh.
+      Vec3 ax{it.inst[0], it.inst[1], it.inst[2]}, ay{it.inst[4], it.inst[5], it.inst[6]},
+          az{it.inst[8], it.inst[9], it.inst[10]};
+      it.radius = 0.5f * std::sqrt(Dot(ax, ax) + Dot(ay, ay) + Dot(az, az));
+      it.depth = Dot(it.centre - eye, forward);
+      items_.push_back(it);
     }
   });
-  stats_.objects = int(opaque_.size() + blended_.size());
+  stats_.objects = int(items_.size());
 }
 
-void SceneRenderer::BuildBatches() {
-  std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
-    if (a.mesh != b.mesh) return a.mesh < b.mesh;
-    if (a.material != b.material) return a.material < b.material;
-    if (a.texture != b.texture) return a.texture < b.texture;
-    if (a.flip != b.flip) return a.flip < b.flip;
-    return a.caster < b.caster;
-  });
-  std::sort(blended_.begin(), blended_.end(),
-            [](const Item& a, const Item& b) { return a.depth > b.depth; });
-  batches_.clear();
-  instanceData_.clear();
-  instanceData_.reserve((opaque_.size() + blended_.size()) * kInstanceFloats);
-  auto add = [&](const std::vector<Item>& items, bool merge) {
-    for (const Item& it : items) {
-      int index = int(instanceData_.size() / kInstanceFloats);
-      instanceData_.insert(instanceData_.end(), it.inst, it.inst + kInstanceFloats);
-      if (merge && !batches_.empty()) {
-        Batch& b = batches_.back();
-        if (b.mesh == it.mesh && b.material == it.material && b.texture == it.texture &&
-            b.flip == it.flip && b.caster == it.caster && b.first + b.count == index) {
-          ++b.count;
-          continue;
-        }
+void SceneRenderer::Emit(const std::vector<const Item*>& items, bool merge, bool byMeshOnly,
+                         std::vector<Batch>& out) {
+  for (const Item* it : items) {
+    int index = int(instanceData_.size() / kInstanceFloats);
+    instanceData_.insert(instanceData_.end(), it->inst, it->inst + kInstanceFloats);
+    // Huge objects (the ground) hide little and are hidden a lot: they go last.
+    float order = it->radius > 40 ? 1e9f : std::max(it->depth - it->radius, 0.0f);
+    if (merge && !out.empty()) {
+      Batch& b = out.back();
+      bool same = b.mesh == it->mesh && b.first + b.count == index &&
+                  (byMeshOnly ||
+                   (b.material == it->material && b.texture == it->texture && b.flip == it->flip));
+      if (same) {
+        ++b.count;
+        b.order = std::min(b.order, order);
+        continue;
       }
-      batches_.push_back({it.mesh, it.material, it.texture, it.flip, it.caster, index, 1});
     }
-  };
-  add(opaque_, true);
-  add(blended_, false);
+    out.push_back({it->mesh, it->material, it->texture, it->flip, index, 1, order});
+  }
+}
+
+void SceneRenderer::BuildBatches(const Frustum& view, const Frustum* light) {
+  batches_.clear();
+  shadowBatches_.clear();
+  instanceData_.clear();
+  std::vector<const Item*> opaque, blended, casters;
+  for (const Item& it : items_) {
+    if (Visible(view, it.centre, it.radius)) (it.blended ? blended : opaque).push_back(&it);
+    // Flat planes (ground, markings) only receive shadows; casting them would fill the map.
+    if (light && it.caster && !it.blended && !it.flat && Visible(*light, it.centre, it.radius))
+      casters.push_back(&it);
+  }
+  std::sort(opaque.begin(), opaque.end(), [](const Item* a, const Item* b) {
+    if (a->mesh != b->mesh) return a->mesh < b->mesh;
+    if (a->material != b->material) return a->material < b->material;
+    if (a->texture != b->texture) return a->texture < b->texture;
+    return a->flip < b->flip;
+  });
+  Emit(opaque, true, false, batches_);
+  std::stable_sort(batches_.begin(), batches_.end(),
+                   [](const Batch& a, const Batch& b) { return a.order < b.order; });
+  std::sort(blended.begin(), blended.end(),
+            [](const Item* a, const Item* b) { return a->depth > b->depth; });
+  Emit(blended, false, false, batches_);
+  std::sort(casters.begin(), casters.end(),
+            [](const Item* a, const Item* b) { return a->mesh < b->mesh; });
+  Emit(casters, true, true, shadowBatches_);
+  stats_.objects = int(opaque.size() + blended.size());
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceData_.size() * sizeof(float)),
                instanceData_.data(), GL_STREAM_DRAW);
@@ -335,8 +377,7 @@ void SceneRenderer::DrawShadowMap(const Mat4& lightViewProj, int size) {
   glPolygonOffset(1.5f, 2.0f);
   depth_.Use();
   depth_.Set("uViewProj", lightViewProj);
-  for (const Batch& b : batches_) {
-    if (!b.caster || b.material->color.a < 0.999f) continue;
+  for (const Batch& b : shadowBatches_) {
     BindInstances(b);
     glDrawElementsInstanced(GL_TRIANGLES, b.mesh->count, GL_UNSIGNED_INT, nullptr, b.count);
     ++DrawCounter::calls;
@@ -348,7 +389,10 @@ void SceneRenderer::DrawShadowMap(const Mat4& lightViewProj, int size) {
 void SceneRenderer::DrawSky(const Material& sky, Vec3 r, Vec3 u, Vec3 f, float tanHalf,
                             float aspect) {
   glDepthMask(GL_FALSE);
-  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  GLboolean cull = glIsEnabled(GL_CULL_FACE);
+  glDisable(GL_CULL_FACE);
   sky_.Use();
   sky_.Set("uRight", r);
   sky_.Set("uUp", u);
@@ -360,7 +404,7 @@ void SceneRenderer::DrawSky(const Material& sky, Vec3 r, Vec3 u, Vec3 f, float t
   glBindVertexArray(skyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++DrawCounter::calls;
-  glEnable(GL_DEPTH_TEST);
+  if (cull) glEnable(GL_CULL_FACE);
   glDepthMask(GL_TRUE);
 }
 
@@ -410,31 +454,32 @@ void SceneRenderer::Render(int width, int height) {
   }
 
   Collect(eye, fwd, detail);
-  BuildBatches();
 
   Mat4 lightViewProj;
-  const bool shadows = quality.shadows && light && light->shadows && !batches_.empty();
+  const bool shadows = quality.shadows && light && light->shadows && !items_.empty();
+  const int shadowSize = detail ? 1024 : 512;
   if (shadows) {
-    const int size = detail ? 2048 : 1024;
     const float half = 40.0f;
     Vec3 centre = eye + fwd * std::min(half * 0.6f, zfar);
     Vec3 lu = std::fabs(lightDir.y) > 0.95f ? Vec3::forward() : Vec3::up();
     Vec3 lr = Normalized(Cross(lu, lightDir));
     lu = Cross(lightDir, lr);
     // Snap the centre to whole shadow texels so edges do not crawl as the camera moves.
-    const float texel = 2 * half / float(size);
+    const float texel = 2 * half / float(shadowSize);
     float cx = std::floor(Dot(centre, lr) / texel) * texel;
     float cy = std::floor(Dot(centre, lu) / texel) * texel;
     float cz = Dot(centre, lightDir);
     Vec3 snapped = lr * cx + lu * cy + lightDir * cz;
     lightViewProj = Mat4::Ortho(-half, half, -half, half, 0.1f, 400.0f) *
                     Mat4::ViewFromBasis(snapped - lightDir * 200.0f, lr, lu, lightDir);
-    DrawShadowMap(lightViewProj, size);
+  }
+  const Frustum lightFrustum = FrustumOf(lightViewProj);
+  BuildBatches(FrustumOf(viewProj), shadows ? &lightFrustum : nullptr);
+  if (shadows) {
+    DrawShadowMap(lightViewProj, shadowSize);
     glViewport(0, 0, width, height);
     stats_.shadows = true;
   }
-
-  if (sky) DrawSky(*sky, right, up, fwd, std::tan(cam->fieldOfView * kDeg2Rad * 0.5f), aspect);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -448,7 +493,6 @@ void SceneRenderer::Render(int width, int height) {
   mesh_.Set("uAmbient", RGB(RenderSettings::ambientLight));
   mesh_.Set("uEye", eye);
   mesh_.Set("uShadows", shadows ? 1 : 0);
-  mesh_.Set("uShadowTexel", shadows ? 1.0f / float(shadowSize_) : 0.0f);
   mesh_.Set("uDetail", detail ? 1 : 0);
   mesh_.Set("uFog", RenderSettings::fog ? 1 : 0);
   mesh_.Set("uFogColor", RGB(RenderSettings::fogColor));
@@ -461,7 +505,17 @@ void SceneRenderer::Render(int width, int height) {
   GLuint boundTex = ~0u;
   int boundFlip = -1;
   bool blending = false;
+  bool skyDrawn = false;
+  auto drawSky = [&] {
+    // Last of the opaque work: only pixels nothing covered are shaded.
+    if (sky) DrawSky(*sky, right, up, fwd, std::tan(cam->fieldOfView * kDeg2Rad * 0.5f), aspect);
+    skyDrawn = true;
+    mesh_.Use();
+    glBindVertexArray(0);
+    boundMat = nullptr;
+  };
   for (const Batch& b : batches_) {
+    if (!skyDrawn && b.material->color.a < 0.999f) drawSky();
     if (b.material != boundMat) {
       const Material& m = *b.material;
       mesh_.Set("uColor", m.color);
@@ -484,6 +538,7 @@ void SceneRenderer::Render(int width, int height) {
     }
     if (b.texture != boundTex) {
       glBindTexture(GL_TEXTURE_2D, b.texture);
+      mesh_.Set("uHasTex", b.texture != textures_.white() ? 1 : 0);
       boundTex = b.texture;
     }
     if (int(b.flip) != boundFlip) {
@@ -494,6 +549,7 @@ void SceneRenderer::Render(int width, int height) {
     glDrawElementsInstanced(GL_TRIANGLES, b.mesh->count, GL_UNSIGNED_INT, nullptr, b.count);
     ++DrawCounter::calls;
   }
+  if (!skyDrawn) drawSky();
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   glDisable(GL_CULL_FACE);

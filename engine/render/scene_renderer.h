@@ -41,20 +41,34 @@ class SceneRenderer {
     GLuint texture;
     bool flip;  // negative scale turns the winding around
     bool caster;
-    float depth;     // along the view direction, for blending back to front
+    bool blended;
+    bool flat;
+    Vec3 centre;
+    float radius;    // bounding sphere, for culling
+    float depth;     // along the view direction
     float inst[25];  // model matrix, then the normal matrix
   };
   struct Batch {
     GpuMesh* mesh;
     const Material* material;
     GLuint texture;
-    bool flip, caster;
+    bool flip;
     int first, count;
+    float order;  // opaque batches draw nearest first, so hidden pixels are not shaded
   };
+  struct Plane {
+    Vec3 n;
+    float d;
+  };
+  using Frustum = std::vector<Plane>;
+  static Frustum FrustumOf(const Mat4& viewProj);
+  static bool Visible(const Frustum& f, Vec3 centre, float radius);
 
   GpuMesh* Mesh(const std::string& name, bool detail);
   void Collect(Vec3 eye, Vec3 forward, bool detail);
-  void BuildBatches();
+  void BuildBatches(const Frustum& view, const Frustum* light);
+  void Emit(const std::vector<const Item*>& items, bool merge, bool byMeshOnly,
+            std::vector<Batch>& out);
   void BindInstances(const Batch& b);
   void DrawShadowMap(const Mat4& lightViewProj, int size);
   void DrawSky(const Material& sky, Vec3 r, Vec3 u, Vec3 f, float tanHalf, float aspect);
@@ -68,8 +82,8 @@ class SceneRenderer {
   std::unordered_map<std::string, GpuMesh> meshes_;
   TextureCache textures_;
   std::unordered_set<std::string> warnedMeshes_;
-  std::vector<Item> opaque_, blended_;
-  std::vector<Batch> batches_;
+  std::vector<Item> items_;
+  std::vector<Batch> batches_, shadowBatches_;
   std::vector<float> instanceData_;
   Material defaultMaterial_;
   SceneStats stats_;

@@ -145,7 +145,7 @@ class PlayerTest : public ::testing::Test {
     cam->AddComponent<Skybox>()->material = sky_;
 
     auto* sun = Engine::Get().CreateObject("Sun");
-    sun->transform.SetLocalEulerAngles({40, 150, 0});
+    sun->transform.SetLocalEulerAngles({35, 60, 0});
     sun->AddComponent<Light>();
 
     auto* ground = Engine::Get().CreateObject("Ground");
@@ -273,6 +273,18 @@ TEST_F(PlayerTest, QualityLevelsChangeThePicture) {
     differ += std::abs(low.rgb[i] - high.rgb[i]) + std::abs(low.rgb[i + 1] - high.rgb[i + 1]) > 30;
   // Shadows, resolution and smoothing: a visible share of the picture changes.
   EXPECT_GT(differ, kW * kH / 100);
+  // The box's shadow falls on the ground to its right, at the high level only.
+  auto luma = [](const Image8& img) {
+    double sum = 0;
+    int n = 0;
+    for (int y = 218; y < 230; ++y)
+      for (int x = 365; x < 395; ++x, ++n) {
+        const uint8_t* p = img.at(x, y);
+        sum += 0.3 * p[0] + 0.59 * p[1] + 0.11 * p[2];
+      }
+    return sum / n;
+  };
+  EXPECT_LT(luma(high), luma(low) - 15);
 }
 
 TEST_F(PlayerTest, NoCameraShowsBlackWithCanvases) {
