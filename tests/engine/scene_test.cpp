@@ -276,6 +276,55 @@ TEST_F(Scenes, ButtonAndSliderBindings) {
   EXPECT_EQ(gm->floats, (std::vector<float>{2, 7, 10}));
 }
 
+TEST_F(Scenes, FindingByTagTypeNameAndPath) {
+  Load(R"({ "objects": [
+    { "name": "A", "tag": "Player", "active": false, "components": [ { "type": "Holder", "number": 1 } ] },
+    { "name": "B", "tag": "Player", "components": [ { "type": "Holder", "number": 2, "enabled": false } ] },
+    { "name": "C", "components": [ { "type": "Holder", "number": 3 } ],
+      "children": [
+        { "name": "D", "active": false, "components": [ { "type": "Holder", "number": 4 }, { "type": "Marker" } ] },
+        { "name": "E", "tag": "Player", "components": [ { "type": "Marker" } ] } ] }
+  ] })");
+  auto numbers = [](const std::vector<Holder*>& hs) {
+    std::vector<int> out;
+    for (auto* h : hs) out.push_back(h->number);
+    return out;
+  };
+  auto names = [](const std::vector<GameObject*>& gs) {
+    std::vector<std::string> out;
+    for (auto* g : gs) out.push_back(g->name);
+    return out;
+  };
+  Engine& e = Engine::Get();
+  EXPECT_EQ(e.FindWithTag("Player")->name, "B") << "the first active one in hierarchy order";
+  EXPECT_EQ(names(e.FindGameObjectsWithTag("Player")), (std::vector<std::string>{"B", "E"}));
+  EXPECT_EQ(e.FindWithTag("Nobody"), nullptr);
+  EXPECT_EQ(e.FindObjectOfType<Holder>()->number, 3) << "the first active and enabled one";
+  EXPECT_EQ(e.FindObjectOfType<Holder>(true)->number, 1);
+  EXPECT_EQ(numbers(e.FindObjectsOfType<Holder>()), std::vector<int>{3});
+  EXPECT_EQ(numbers(e.FindObjectsOfType<Holder>(true)), (std::vector<int>{1, 2, 3, 4}));
+
+  GameObject* c = e.Find("/C");
+  EXPECT_EQ(c->GetComponentInChildren<Marker>()->gameObject()->name, "E");
+  EXPECT_EQ(c->GetComponentInChildren<Marker>(true)->gameObject()->name, "D");
+  EXPECT_EQ(c->GetComponentsInChildren<Marker>().size(), 1u);
+  EXPECT_EQ(c->GetComponentsInChildren<Marker>(true).size(), 2u);
+  EXPECT_EQ(e.Find("D"), nullptr) << "a bare name finds active objects only";
+  EXPECT_EQ(e.Find("/C/D")->name, "D") << "a path finds inactive ones too";
+  EXPECT_EQ(e.Find("E")->name, "E");
+  EXPECT_EQ(e.Find("/C/Nope"), nullptr);
+  EXPECT_EQ(e.Find(""), nullptr);
+
+  // Surviving objects come after the scene's, and destroyed ones drop out at once.
+  auto* keeper = e.CreateObject("Keeper");
+  keeper->tag = "Player";
+  DontDestroyOnLoad(keeper);
+  Destroy(e.Find("/B"));
+  Destroy(e.Find("/C/E"));
+  EXPECT_EQ(e.FindWithTag("Player")->name, "Keeper");
+  EXPECT_EQ(e.Find("/Keeper"), keeper);
+}
+
 TEST_F(Scenes, WidgetValuesStayInRangeWhateverTheSceneSays) {
   Load(R"({ "objects": [
     { "name": "Over", "components": [ { "type": "Image", "fillAmount": 1.5 } ] },
