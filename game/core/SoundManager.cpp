@@ -22,6 +22,8 @@ void SoundManager::PlayAudio(std::shared_ptr<engine::AudioClip> clip) {
   auto* music = GetComponent<engine::AudioSource>();
   if (!music) return;
   music->Stop();
+  // The music loops, the level-complete jingle plays once: the clip says which it is.
+  if (clip) music->loop = clip->loop;
   music->clip = std::move(clip);
   music->Play();
 }

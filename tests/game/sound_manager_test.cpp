@@ -16,9 +16,10 @@ using engine::AudioSource;
 using engine::Engine;
 using engine::GameObject;
 
-std::shared_ptr<engine::AudioClip> Clip(const char* name, float seconds) {
+std::shared_ptr<engine::AudioClip> Clip(const char* name, float seconds, bool loop = false) {
   auto c = std::make_shared<engine::AudioClip>();
   c->name = name;
+  c->loop = loop;
   c->samples.assign(size_t(seconds * float(c->sampleRate)), 0.1f);
   return c;
 }
@@ -51,8 +52,8 @@ Built BuildSoundManager(bool isDeletePrefs = false) {
   // file's tree.
   Engine::Get().Adopt(std::move(child), b.root.get());
   b.manager->isDeletePrefs = isDeletePrefs;
-  b.manager->menuSound = Clip("menu", 4);
-  b.manager->BgSound = Clip("gameplay", 4);
+  b.manager->menuSound = Clip("menu", 4, true);
+  b.manager->BgSound = Clip("gameplay", 4, true);
   b.manager->LevelComplete = Clip("jingle", 2);
   b.manager->click = Clip("click", 0.1f);
   return b;
@@ -145,6 +146,19 @@ TEST_F(SoundManagerTest, PlayAudioSwitchesTheMusicFromTheBeginning) {
   EXPECT_EQ(events()[events().size() - 2].kind, AudioEvent::Stop);
   EXPECT_EQ(events().back().clip, "gameplay");
   EXPECT_FALSE(b.effects->isPlaying()) << "music never lands on the effects source";
+}
+
+TEST_F(SoundManagerTest, MusicLoopsAndTheJinglePlaysOnce) {
+  Built b = BuildSoundManager();
+  Engine::Get().Adopt(std::move(b.root));
+  b.manager->PlayAudio(b.manager->BgSound);
+  Run(6);
+  EXPECT_TRUE(b.music->isPlaying()) << "a 4 s music loop still plays after 6 s";
+  b.manager->PlayAudio(b.manager->LevelComplete);
+  Run(1);
+  EXPECT_TRUE(b.music->isPlaying());
+  Run(2);
+  EXPECT_FALSE(b.music->isPlaying()) << "the 2 s jingle ends instead of repeating";
 }
 
 TEST_F(SoundManagerTest, ASecondClickCutsTheFirst) {
