@@ -19,7 +19,13 @@ uint64_t Key(const AudioSource& s) {
 
 // Mixer thread: writes the voice's clip over the silent carrier chunk.
 void RenderVoice(int, void* stream, int len, void* udata) {
-  auto* v = static_cast<SdlMixerAudio::Voice*>(udata);
+  SdlMixerAudio::Render(*static_cast<SdlMixerAudio::Voice*>(udata), stream, len);
+}
+
+}  // namespace
+
+void SdlMixerAudio::Render(Voice& voice, void* stream, int len) {
+  Voice* v = &voice;
   const std::vector<float>& s = v->clip->samples;
   const auto n = double(s.size());
   const int frameBytes = v->outChannels * (v->floatOutput ? 4 : 2);
@@ -58,7 +64,9 @@ void RenderVoice(int, void* stream, int len, void* udata) {
   v->position = pos;
 }
 
-}  // namespace
+int SdlMixerAudio::channelsInUse() const {
+  return int(std::count(used_.begin(), used_.end(), true));
+}
 
 std::unique_ptr<SdlMixerAudio> SdlMixerAudio::Open() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {

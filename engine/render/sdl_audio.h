@@ -40,6 +40,10 @@ class SdlMixerAudio : public AudioBackend {
     int outChannels = 2;
     bool floatOutput = false;
   };
+  // Writes `bytes` of the device's format from the voice's clip (the mixer thread's work).
+  static void Render(Voice& v, void* stream, int bytes);
+  // Channels sounding now, for tests and the frame-time readout.
+  int channelsInUse() const;
 
  private:
   SdlMixerAudio() = default;
