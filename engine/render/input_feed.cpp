@@ -5,6 +5,7 @@
 
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/render/overlay.h"
 
 namespace engine::render {
 namespace {
@@ -142,40 +143,59 @@ void InputFeed::OnEvent(const SDL_Event& e, Vec2 scale, Vec2 size) {
 
 void InputFeed::Update() {
   const Uint8* k = SDL_GetKeyboardState(nullptr);
-  float throttle = (k[SDL_SCANCODE_W] || k[SDL_SCANCODE_UP]) ? 1.0f : 0.0f;
-  float brake = (k[SDL_SCANCODE_S] || k[SDL_SCANCODE_DOWN]) ? 1.0f : 0.0f;
+  bool up = k[SDL_SCANCODE_W] || k[SDL_SCANCODE_UP];
+  bool down = k[SDL_SCANCODE_S] || k[SDL_SCANCODE_DOWN];
+  float throttle = up ? 1.0f : 0.0f;
+  float brake = down ? 1.0f : 0.0f;
   float steer = float((k[SDL_SCANCODE_D] || k[SDL_SCANCODE_RIGHT]) ? 1 : 0) -
                 float((k[SDL_SCANCODE_A] || k[SDL_SCANCODE_LEFT]) ? 1 : 0);
   bool handbrake = k[SDL_SCANCODE_SPACE];
   bool nitrous = k[SDL_SCANCODE_LSHIFT] || k[SDL_SCANCODE_RSHIFT];
   for (auto& [id, pad] : pads_) {
-    throttle = std::max(
-        throttle, TriggerValue(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT)));
-    brake = std::max(brake,
-                     TriggerValue(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT)));
-    steer += StickValue(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX));
-    if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT)) steer -= 1;
-    if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) steer += 1;
-    handbrake = handbrake || SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A);
-    nitrous = nitrous || SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_X) ||
-              SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+    auto axisOf = [pad = pad](SDL_GameControllerAxis a) {
+      return SDL_GameControllerGetAxis(pad, a);
+    };
+    auto held = [pad = pad](SDL_GameControllerButton b) {
+      return SDL_GameControllerGetButton(pad, b) != 0;
+    };
+    throttle = std::max(throttle, TriggerValue(axisOf(SDL_CONTROLLER_AXIS_TRIGGERRIGHT)));
+    brake = std::max(brake, TriggerValue(axisOf(SDL_CONTROLLER_AXIS_TRIGGERLEFT)));
+    steer += StickValue(axisOf(SDL_CONTROLLER_AXIS_LEFTX));
+    if (held(SDL_CONTROLLER_BUTTON_DPAD_LEFT)) steer -= 1;
+    if (held(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) steer += 1;
+    handbrake = handbrake || held(SDL_CONTROLLER_BUTTON_A);
+    nitrous = nitrous || held(SDL_CONTROLLER_BUTTON_X) || held(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
   }
-  throttle = std::max(throttle, OverlayAxis(axis::kThrottle));
-  brake = std::max(brake, OverlayAxis(axis::kBrake));
-  steer += OverlayAxis(axis::kSteer);
-  Input::SetAxis(axis::kThrottle, Clamp01(throttle));
-  Input::SetAxis(axis::kBrake, Clamp01(brake));
-  Input::SetAxis(axis::kSteer, Clamp(steer, -1, 1));
-  Input::SetButton(button::kHandbrake, handbrake || OverlayButton(button::kHandbrake));
-  Input::SetButton(button::kNitrous, nitrous || OverlayButton(button::kNitrous));
+  // Raw device axes for on-screen controls that interpret them, then the driving axes.
+  std::map<std::string, float> axes = {
+      {kDeviceX, steer},     {kDeviceY, throttle - brake}, {axis::kThrottle, throttle},
+      {axis::kBrake, brake}, {axis::kSteer, steer},
+  };
+  std::map<std::string, bool> buttons = {{button::kHandbrake, handbrake},
+                                         {button::kNitrous, nitrous}};
+  // What on-screen controls hold adds to the devices (pedals take the stronger press).
+  for (const auto& [name, v] : overlayAxes_) {
+    auto it = axes.find(name);
+    if (it == axes.end()) {
+      axes[name] = v;
+    } else if (name == axis::kThrottle || name == axis::kBrake) {
+      it->second = std::max(it->second, v);
+    } else {
+      it->second += v;
+    }
+  }
+  for (const auto& [name, held] : overlayButtons_) buttons[name] = buttons[name] || held;
+  for (const auto& [name, v] : axes)
+    Input::SetAxis(name,
+                   name == axis::kThrottle || name == axis::kBrake ? Clamp01(v) : Clamp(v, -1, 1));
+  for (const auto& [name, held] : buttons) Input::SetButton(name, held);
 }
 
 void InputFeed::ReleaseAll() {
   ClearOverlay();
   pointers_.clear();
-  Input::SetAxis(axis::kThrottle, 0);
-  Input::SetAxis(axis::kBrake, 0);
-  Input::SetAxis(axis::kSteer, 0);
+  for (const char* a : {axis::kThrottle, axis::kBrake, axis::kSteer, kDeviceX, kDeviceY})
+    Input::SetAxis(a, 0);
   for (const char* b : {button::kHandbrake, button::kNitrous, button::kPause, button::kBack})
     if (Input::GetButton(b)) Input::SetButton(b, false);
   for (int b = 0; b < 3; ++b)

@@ -1,6 +1,7 @@
 #pragma once
 // Feeds the engine's input layer from SDL: keyboard, mouse, touch and game controllers, merged
-// with what on-screen controls hold. Axes: "throttle" and "brake" 0..1, "steer" -1..1.
+// with what on-screen controls hold. Axes: "throttle" and "brake" 0..1, "steer" -1..1, and the
+// raw "device.x" (left/right) and "device.y" (up/down) -1..1 for on-screen controls.
 //   keyboard  W/Up throttle, S/Down brake, A/D or Left/Right steer, Space handbrake,
 //             Shift nitrous, Escape pause and back
 //   gamepad   right/left trigger throttle/brake, left stick or d-pad steer, A handbrake,
@@ -31,7 +32,7 @@ class InputFeed {
   // Window lost focus: nothing stays held.
   void ReleaseAll();
 
-  // What on-screen controls hold; kept until they say otherwise.
+  // What on-screen controls hold; the player clears it before each overlay pass.
   void SetOverlayAxis(const std::string& name, float v) { overlayAxes_[name] = v; }
   void SetOverlayButton(const std::string& name, bool held) { overlayButtons_[name] = held; }
   void ClearOverlay();

@@ -42,23 +42,26 @@ constexpr Color kIdle{1, 1, 1, 0.28f};
 constexpr Color kHeld{1, 1, 1, 0.55f};
 constexpr Color kInk{0.05f, 0.05f, 0.08f, 0.85f};
 
-bool PushButton(OverlayCanvas& c, const Zone& z, const std::string& label) {
+// Returns whether a pointer holds it; `lit` shows it pressed by another device too.
+bool PushButton(OverlayCanvas& c, const Zone& z, const std::string& label, bool lit) {
   UiRect r = z.Rect(c);
   bool held = PointerIn(c, r) != nullptr;
-  c.Circle(r, held ? kHeld : kIdle);
-  c.Label(r, label, r.h * 0.3f, kInk);
+  c.Circle(r, held || lit ? kHeld : kIdle);
+  // Longer words get smaller type so they stay inside the circle.
+  float fit = std::min(1.0f, 4.0f / float(std::max<size_t>(label.size(), 1)));
+  c.Label(r, label, r.h * 0.3f * fit, kInk);
   return held;
 }
 
-void Pedals(OverlayCanvas& c) {
-  bool gas = PushButton(c, {110, 130, 75, true}, "GAS");
-  bool brake = PushButton(c, {270, 100, 62, true}, "BRAKE");
-  bool hand = PushButton(c, {270, 250, 48, true}, "HAND");
-  bool nitro = PushButton(c, {110, 290, 52, true}, "N2O");
-  c.SetAxis(axis::kThrottle, gas ? 1.0f : 0.0f);
-  c.SetAxis(axis::kBrake, brake ? 1.0f : 0.0f);
+// Gas and brake press "device.y"; the small buttons hold handbrake and nitrous.
+float Pedals(OverlayCanvas& c) {
+  bool gas = PushButton(c, {110, 130, 75, true}, "GAS", Input::GetAxis(kDeviceY) > 0.5f);
+  bool brake = PushButton(c, {270, 100, 62, true}, "BRAKE", Input::GetAxis(kDeviceY) < -0.5f);
+  bool hand = PushButton(c, {270, 250, 48, true}, "HAND", Input::GetButton(button::kHandbrake));
+  bool nitro = PushButton(c, {110, 290, 52, true}, "N2O", Input::GetButton(button::kNitrous));
   c.SetButton(button::kHandbrake, hand);
   c.SetButton(button::kNitrous, nitro);
+  return float(gas) - float(brake);
 }
 
 }  // namespace
@@ -70,62 +73,44 @@ const OverlayDrawer& overlayDrawer() {
   return Drawer();
 }
 
-void DrawTouchControls(OverlayCanvas& c, int controlType) {
+void DrawTouchControls(OverlayCanvas& c, const TouchControlsView& view) {
   const float s = c.uiScale();
-  float steer = 0;
-  switch (controlType) {
-    case 1: {  // steering wheel: the pointer's offset across the wheel turns it
-      Zone wheel{190, 190, 140, false};
-      UiRect r = wheel.Rect(c);
-      const OverlayPointer* p = PointerIn(c, r, 1.3f);
-      if (p) steer = Clamp((p->position.x - r.center().x) / (r.w * 0.4f), -1, 1);
-      c.Ring(r, p ? kHeld : kIdle);
-      float a = steer * 90 * kDeg2Rad;
-      float knob = 26 * s;
-      Vec2 k{r.center().x + std::sin(a) * r.w * 0.41f, r.center().y + std::cos(a) * r.h * 0.41f};
-      c.Circle({k.x - knob, k.y - knob, 2 * knob, 2 * knob}, p ? kHeld : kIdle);
-      Pedals(c);
+  float x = 0;
+  float y = Pedals(c);
+  switch (view.type) {
+    case 1: {  // steering wheel, turned as its owner says
+      UiRect r = Zone{190, 190, 140, false}.Rect(c);
+      bool held = PointerIn(c, r, 1.3f) != nullptr;
+      c.Ring(r, held ? kHeld : kIdle);
+      float a = Clamp(view.wheel, -1, 1) * 120 * kDeg2Rad;
+      float knob = 24 * s;
+      Vec2 k{r.center().x + std::sin(a) * r.w * 0.445f, r.center().y + std::cos(a) * r.h * 0.445f};
+      c.Circle({k.x - knob, k.y - knob, 2 * knob, 2 * knob}, kHeld);
       break;
     }
-    case 2: {  // tilt: a desktop has no gyroscope, so the keyboard or a gamepad steers
-      Pedals(c);
-      c.Label({0, c.size().y - 60 * s, c.size().x, 40 * s},
-              "Tilt steering: use A / D or the arrows", 22 * s, {1, 1, 1, 0.7f});
+    case 2:  // tilt: a desktop has no gyroscope, so the keyboard or a gamepad tilts
+      c.Label({0, c.size().y - 70 * s, c.size().x, 40 * s},
+              "Tilt steering: A / D, the arrow keys or a gamepad stick", 22 * s, {1, 1, 1, 0.75f});
       break;
-    }
-    case 3: {  // joystick: the knob's offset steers, up is throttle, down is brake
-      Zone base{190, 190, 120, false};
-      UiRect r = base.Rect(c);
-      const OverlayPointer* p = PointerIn(c, r, 1.3f);
-      Vec2 d{0, 0};
-      if (p) {
-        d = {(p->position.x - r.center().x) / (r.w * 0.5f),
-             (p->position.y - r.center().y) / (r.h * 0.5f)};
-        float len = std::sqrt(d.x * d.x + d.y * d.y);
-        if (len > 1) d = d * (1 / len);
-      }
-      steer = d.x;
+    case 3: {  // joystick: the knob sits where its owner says
+      UiRect r = Zone{190, 190, 120, false}.Rect(c);
       c.Circle(r, kIdle);
       float knob = 45 * s;
-      Vec2 k{r.center().x + d.x * r.w * 0.5f, r.center().y + d.y * r.h * 0.5f};
-      c.Circle({k.x - knob, k.y - knob, 2 * knob, 2 * knob}, p ? kHeld : kIdle);
-      c.SetAxis(axis::kThrottle, std::max(d.y, 0.0f));
-      c.SetAxis(axis::kBrake, std::max(-d.y, 0.0f));
-      bool hand = PushButton(c, {110, 130, 70, true}, "HAND");
-      bool nitro = PushButton(c, {110, 290, 52, true}, "N2O");
-      c.SetButton(button::kHandbrake, hand);
-      c.SetButton(button::kNitrous, nitro);
+      Vec2 st{Clamp(view.stick.x, -1, 1), Clamp(view.stick.y, -1, 1)};
+      Vec2 k{r.center().x + st.x * r.w * 0.5f, r.center().y + st.y * r.h * 0.5f};
+      c.Circle({k.x - knob, k.y - knob, 2 * knob, 2 * knob}, kHeld);
       break;
     }
-    default: {  // arrow buttons
-      bool left = PushButton(c, {110, 110, 70, false}, "\u25C0");
-      bool right = PushButton(c, {270, 110, 70, false}, "\u25B6");
-      steer = float(right) - float(left);
-      Pedals(c);
+    default: {  // arrow buttons press "device.x" like the keys
+      float dx = Input::GetAxis(kDeviceX);
+      bool left = PushButton(c, {110, 110, 70, false}, "\u25C0", dx < -0.5f);
+      bool right = PushButton(c, {270, 110, 70, false}, "\u25B6", dx > 0.5f);
+      x = float(right) - float(left);
       break;
     }
   }
-  c.SetAxis(axis::kSteer, steer);
+  c.SetAxis(kDeviceX, x);
+  c.SetAxis(kDeviceY, y);
 }
 
 void RequestScreenshot(const std::string& path) {

@@ -43,10 +43,24 @@ using OverlayDrawer = std::function<void(OverlayCanvas&)>;
 void SetOverlayDrawer(OverlayDrawer drawer);
 const OverlayDrawer& overlayDrawer();
 
-// The standard on-screen driving controls for a control type: 0 arrow buttons, 1 steering
-// wheel, 2 tilt (pedals only; the keyboard or a gamepad steers), 3 joystick. They feed the
-// "throttle", "brake", "steer", "handbrake" and "nitrous" controls and work with the mouse.
-void DrawTouchControls(OverlayCanvas& canvas, int controlType);
+// Raw device axes the player writes every frame for on-screen control code to interpret:
+// "device.x" left -1 .. right 1 (A/D, arrows, left stick, d-pad), "device.y" down -1 .. up 1
+// (W/S, arrows, triggers).
+inline constexpr const char* kDeviceX = "device.x";
+inline constexpr const char* kDeviceY = "device.y";
+
+// What the on-screen driving controls show this frame.
+struct TouchControlsView {
+  int type = 0;     // 0 arrow buttons, 1 steering wheel, 2 tilt, 3 joystick
+  float wheel = 0;  // -1..1, the steering wheel's turn
+  Vec2 stick;       // -1..1 each, the joystick's knob
+};
+
+// The on-screen driving controls, drawn over the canvases. Holding their buttons with the mouse
+// (or a finger) works like the keys: the arrows and pedals press "device.x" / "device.y", the
+// small buttons "handbrake" and "nitrous". The wheel and the joystick follow a drag, which the
+// controls' owner reads from the pointer itself.
+void DrawTouchControls(OverlayCanvas& canvas, const TouchControlsView& view);
 
 // Asks the player to write the next presented frame to `path` (scenario scripts, tools).
 void RequestScreenshot(const std::string& path);

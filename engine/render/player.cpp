@@ -406,6 +406,8 @@ void Player::RenderFrame() {
   UiLayout layout(size);
   ui_.Begin(dw, dh);
   ui_.Canvases(layout, pointer_);
+  // Overlays say again each frame what they hold, so a control that went away lets go.
+  feed_.ClearOverlay();
   if (const OverlayDrawer& d = overlayDrawer()) {
     FrameCanvas canvas(ui_, feed_, layout, size);
     d(canvas);
