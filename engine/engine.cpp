@@ -5,6 +5,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/physics/physics_world.h"
 #include "engine/registry.h"
 #include "engine/scene_manager.h"
 #include "engine/time.h"
@@ -61,6 +62,7 @@ void Engine::Reset() {
   g_clocks = {};
   Input::Reset();
   SceneManager::Reset();
+  Physics::Reset();  // collision matrix and gravity back to defaults, an empty world
 }
 
 GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
