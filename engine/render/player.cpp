@@ -194,6 +194,9 @@ bool Player::Open() {
   if (auto a = SdlMixerAudio::Open()) {
     audio_ = a.get();
     Audio::Get().SetBackend(std::move(a));
+    // The first scene loaded before the window opened: its music is already "playing".
+    for (AudioSource* s : Audio::Get().sources())
+      if (s->isPlaying() && s->playingClip) audio_->Play(*s, *s->playingClip, false);
   }
   previousRender_ = Engine::Get().hooks.render;
   Engine::Get().hooks.render = [this] {

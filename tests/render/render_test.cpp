@@ -1,10 +1,12 @@
 // The desktop player under Xvfb: what a screenshot shows and what a click does.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -12,9 +14,11 @@
 #include <memory>
 #include <string>
 
+#include "engine/audio/audio_source.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/registry.h"
+#include "engine/render/frame_clock.h"
 #include "engine/render/overlay.h"
 #include "engine/render/player.h"
 #include "engine/render/sky.h"
@@ -76,6 +80,39 @@ class MouseScript : public Component {
   }
 };
 HAULER_COMPONENT(MouseScript) {}
+
+// Takes the window's focus away on a frame and gives it back from a timer thread a moment later,
+// noting the frame count and paused mixer channels at that moment.
+class FocusScript : public Component {
+ public:
+  static inline std::atomic<int> frame{0};
+  static inline std::atomic<int> frameWhenRestored{-1};
+  static inline std::atomic<int> pausedWhenRestored{-1};
+  int loseAt = 3;
+  void Update() override {
+    frame = Time::frameCount;
+    if (Time::frameCount != loseAt) return;
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    e.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+    SDL_PushEvent(&e);
+    SDL_AddTimer(
+        300,
+        [](Uint32, void* id) -> Uint32 {
+          frameWhenRestored = frame.load();
+          pausedWhenRestored = Mix_Paused(-1);
+          SDL_Event back{};
+          back.type = SDL_WINDOWEVENT;
+          back.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+          back.window.windowID = Uint32(reinterpret_cast<uintptr_t>(id));
+          SDL_PushEvent(&back);
+          return 0;
+        },
+        reinterpret_cast<void*>(uintptr_t(e.window.windowID)));
+  }
+};
+HAULER_COMPONENT(FocusScript) {}
 
 namespace {
 
@@ -384,6 +421,32 @@ TEST_F(PlayerTest, DraggingASliderSetsItsValue) {
   EXPECT_EQ(RunFrames(6), 0);
   EXPECT_NEAR(slider->value(), 0.75f, 0.01f);
   EXPECT_NEAR(ClickProbe::lastValue, 0.75f, 0.01f);
+}
+
+TEST(FrameClock, ResumingSkipsTheTimeAway) {
+  render::FrameClock c;
+  EXPECT_FLOAT_EQ(c.Next(10.0), 0);
+  EXPECT_NEAR(c.Next(10.016), 0.016, 1e-6);
+  c.Resume(75.0);  // a minute in the background
+  EXPECT_NEAR(c.Next(75.02), 0.02, 1e-6);
+}
+
+TEST_F(PlayerTest, LosingFocusHoldsFramesAndSoundUntilItComesBack) {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  BuildScene();
+  auto* music = Engine::Get().CreateObject("Music")->AddComponent<AudioSource>();
+  music->clip = std::make_shared<AudioClip>();
+  music->clip->samples.assign(22050, 0.1f);
+  music->loop = true;
+  FocusScript::frameWhenRestored = -1;
+  FocusScript::pausedWhenRestored = -1;
+  Engine::Get().CreateObject("Focus")->AddComponent<FocusScript>();
+  // Started before the window opens, as a first scene's music is: the mixer takes it over.
+  music->Play();
+  EXPECT_EQ(RunFrames(10), 0);
+  EXPECT_EQ(FocusScript::frameWhenRestored.load(), 3) << "no frame ran in the background";
+  EXPECT_GE(FocusScript::pausedWhenRestored.load(), 1) << "the music was held";
+  EXPECT_EQ(Time::frameCount, 10) << "the game went on after focus came back";
 }
 
 TEST_F(PlayerTest, ScreenshotOfAPausedGameUsesRealSeconds) {
