@@ -8,14 +8,15 @@ struct Slot {
   uint32_t generation = 1;
   Object* object = nullptr;
 };
-// Slot 0 is reserved so that a default ObjectId never resolves.
+// Slot 0 is reserved so that a default ObjectId never resolves. Both tables are never freed:
+// objects still alive at exit are destroyed by other statics' destructors and release slots then.
 std::vector<Slot>& Slots() {
-  static std::vector<Slot> slots(1);
-  return slots;
+  static auto* slots = new std::vector<Slot>(1);
+  return *slots;
 }
 std::vector<uint32_t>& FreeSlots() {
-  static std::vector<uint32_t> free;
-  return free;
+  static auto* free = new std::vector<uint32_t>;
+  return *free;
 }
 }  // namespace
 
