@@ -444,6 +444,18 @@ TEST_F(Lifecycle, FrameOrderFollowsTheDocumentedSteps) {
                               "Routine.NextFrame", "LateUpdate"}));
 }
 
+// A program that ends with objects still in the world must exit cleanly (the sanitizer build
+// reports any touch of freed tables on the way out).
+TEST(LifecycleExit, ObjectsAliveAtExitAreReleasedCleanly) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        Engine::Get().CreateObject("Left")->AddComponent<LifeProbe>();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 // --- the frame passes reach every type that overrides them ---
 
 int g_privateLate = 0, g_unregisteredFixed = 0, g_midLate = 0;
