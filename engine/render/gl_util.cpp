@@ -91,7 +91,29 @@ GLuint UploadTexture(const Pixels& p, bool mipmaps) {
                p.rgba.data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-  glGenerateMipmap(GL_TEXTURE_2D);
+  // Mip levels are averaged here rather than by glGenerateMipmap: a software renderer would
+  // compile a blit shader for that, which costs more start-up time than the averaging.
+  Pixels level = p;
+  for (int l = 1; level.width > 1 || level.height > 1; ++l) {
+    Pixels next{std::max(1, level.width / 2), std::max(1, level.height / 2), {}};
+    next.rgba.resize(size_t(next.width) * size_t(next.height) * 4);
+    for (int y = 0; y < next.height; ++y)
+      for (int x = 0; x < next.width; ++x)
+        for (int c = 0; c < 4; ++c) {
+          int sum = 0;
+          for (int dy = 0; dy < 2; ++dy)
+            for (int dx = 0; dx < 2; ++dx) {
+              int sx = std::min(x * 2 + dx, level.width - 1),
+                  sy = std::min(y * 2 + dy, level.height - 1);
+              sum += level.rgba[(size_t(sy) * size_t(level.width) + size_t(sx)) * 4 + size_t(c)];
+            }
+          next.rgba[(size_t(y) * size_t(next.width) + size_t(x)) * 4 + size_t(c)] =
+              uint8_t((sum + 2) / 4);
+        }
+    glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, next.width, next.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 next.rgba.data());
+    level = std::move(next);
+  }
   SetTextureFiltering(tex, mipmaps);
   return tex;
 }
