@@ -46,7 +46,7 @@ void SplineController::Build() {
 }
 
 Vec3 SplineController::PointAt(float s) const {
-  if (samples_.empty()) return points.empty() ? transform().position() : points.front();
+  if (samples_.empty()) return points.empty() ? transform().localPosition : points.front();
   if (s <= 0) return samples_.front();
   if (s >= length_) return samples_.back();
   auto it = std::lower_bound(table_.begin(), table_.end(), s);
@@ -55,6 +55,12 @@ Vec3 SplineController::PointAt(float s) const {
   float seg = table_[i] - table_[i - 1];
   float t = seg > 0 ? (s - table_[i - 1]) / seg : 0;
   return engine::Lerp(samples_[i - 1], samples_[i], t);
+}
+
+Vec3 SplineController::WorldPointAt(float s) const {
+  Vec3 p = PointAt(s);
+  engine::Transform* parent = transform().parent();
+  return parent ? parent->TransformPoint(p) : p;
 }
 
 void SplineController::Update() {
@@ -68,10 +74,10 @@ void SplineController::Update() {
       finished_ = true;
     }
   }
-  Vec3 here = PointAt(distance_);
+  Vec3 here = WorldPointAt(distance_);
   if (orientToPath) {
-    Vec3 ahead = PointAt(distance_ + 0.5f) - here;
-    if (engine::Length(ahead) < 1e-4f) ahead = here - PointAt(distance_ - 0.5f);
+    Vec3 ahead = WorldPointAt(distance_ + 0.5f) - here;
+    if (engine::Length(ahead) < 1e-4f) ahead = here - WorldPointAt(distance_ - 0.5f);
     if (engine::Length(ahead) > 1e-4f) transform().SetRotation(engine::LookRotation(ahead));
   }
   transform().SetPosition(here);

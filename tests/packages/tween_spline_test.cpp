@@ -87,4 +87,20 @@ TEST_F(SplineControllerTest, MovesOnlyWhileEnabledAndStopsAtTheEnd) {
   EXPECT_NEAR(end.z, 10.0f, 1e-3f);
 }
 
+TEST_F(SplineControllerTest, PointsAreInTheParentsSpace) {
+  auto* rig = Engine::Get().CreateObject("Level");
+  rig->transform.localPosition = {100, 0, 0};
+  rig->transform.SetLocalEulerAngles({0, 90, 0});  // local +z runs along world +x
+  auto* g = Engine::Get().CreateObject("IntroCar", rig);
+  g->SetActive(false);
+  auto* s = g->AddComponent<spline::SplineController>();
+  s->points = {{0, 0, 0}, {0, 0, 20}};
+  s->speed = 20;
+  g->SetActive(true);
+  Run(2.0f);
+  EXPECT_NEAR(g->transform.position().x, 120.0f, 1e-2f);
+  EXPECT_NEAR(g->transform.position().z, 0.0f, 1e-2f);
+  EXPECT_NEAR(g->transform.eulerAngles().y, 90.0f, 0.5f);
+}
+
 }  // namespace
