@@ -192,6 +192,13 @@ void ObjectiveHandler::FreezeTruck() {
 void ObjectiveHandler::ReleaseTruck() {
   SetController(selectedPlayer.get(), true);
   SetKinematic(selectedPlayer.get(), false);
+  // The camera and the package's active vehicle go back to the truck for the drive; otherwise
+  // they stay on the car or forklift just put away and the truck drives off out of view.
+  if (GameObject* truck = selectedPlayer.get()) {
+    CameraOn(truck);
+    if (auto* c = truck->GetComponent<vehicle::CarController>())
+      vehicle::ActivePlayerVehicle::Set(c);
+  }
 }
 
 void ObjectiveHandler::LockTrailer(bool locked) {

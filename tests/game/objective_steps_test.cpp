@@ -28,6 +28,11 @@ bool PartsBack(const S& s) {
 bool PartsForward(const S& s) {
   return s.scaler->direction() > 0 && s.trailorPart->direction() > 0;
 }
+// Released for the drive, the truck gets the camera and the active-vehicle place back.
+bool TruckDriving(const S& s) {
+  return s.TruckReleased() && s.chase->target.get() == s.truck &&
+         vehicle::ActivePlayerVehicle::Get() == s.truckCar;
+}
 bool SlotOpen(const S& s, int l, int o) {
   return s.E(l, o, 0)->GetComponent<engine::BoxCollider>()->enabled();
 }
@@ -163,7 +168,7 @@ const std::vector<Row>& Rows() {
          EXPECT_TRUE(PartsForward(s));
          EXPECT_FALSE(s.Muted());
          EXPECT_FALSE(s.TrailerLocked());
-         EXPECT_TRUE(s.TruckReleased());
+         EXPECT_TRUE(TruckDriving(s));
          EXPECT_FALSE(s.props[3]->activeSelf());
        }},
       {7, 2, true,
@@ -190,7 +195,7 @@ const std::vector<Row>& Rows() {
        }},
       {8, 2, false,
        [](S& s, auto&) {
-         EXPECT_TRUE(s.TruckReleased());
+         EXPECT_TRUE(TruckDriving(s));
          for (int k : {1, 2, 3}) EXPECT_FALSE(s.E(7, 0, k)->activeSelf()) << k;
          EXPECT_FALSE(s.TrailerLocked());
          EXPECT_FALSE(s.Muted());
@@ -223,7 +228,7 @@ const std::vector<Row>& Rows() {
          EXPECT_TRUE(PartsForward(s));
          EXPECT_TRUE(Settled(s, 8));
          EXPECT_FALSE(s.TrailerLocked());
-         EXPECT_TRUE(s.TruckReleased());
+         EXPECT_TRUE(TruckDriving(s));
          EXPECT_FALSE(s.Muted());
          EXPECT_TRUE(s.handler->IsInvoking("VehicleMakeActiveLevel9"));
        }},
@@ -270,7 +275,7 @@ const std::vector<Row>& Rows() {
        }},
       {10, 2, false,
        [](S& s, auto&) {
-         EXPECT_TRUE(s.TruckReleased());
+         EXPECT_TRUE(TruckDriving(s));
          for (int k : {1, 2, 3}) EXPECT_FALSE(s.E(9, 0, k)->activeSelf()) << k;
          EXPECT_FALSE(s.TrailerLocked());
          EXPECT_TRUE(s.DialogOpen(kDrive));
