@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/render/mesh_gen.h"
 #include "engine/render/sky.h"
+#include "engine/time.h"
 
 namespace engine::render {
 namespace {
@@ -271,7 +272,59 @@ void SceneRenderer::Collect(Vec3 eye, Vec3 forward, bool detail) {
       items_.push_back(it);
     }
   });
+  CollectParticles(eye, forward, detail);
   stats_.objects = int(items_.size());
+}
+
+// Particles are small cubes thrown up and out from the system's object, born at the system's
+// rate and shrinking over a short life; where each goes is fixed by its birth number, so a
+// paused game shows them frozen.
+void SceneRenderer::CollectParticles(Vec3 eye, Vec3 forward, bool detail) {
+  particleMaterials_.clear();
+  GpuMesh* cube = nullptr;
+  constexpr float kLife = 0.8f;
+  for (ParticleSystem* ps : Engine::Get().FindObjectsOfType<ParticleSystem>()) {
+    if (!ps->isPlaying() || ps->rate <= 0) continue;
+    if (!cube && !(cube = Mesh("box", false))) return;
+    Material& m = particleMaterials_.emplace_back();
+    m.shader = "unlit";
+    m.color = ps->startColor;
+    const float t = Time::time - ps->playStartedAt;
+    const int limit = detail ? 64 : 24;
+    const int newest = int(std::floor(t * ps->rate));
+    const Vec3 origin = ps->transform().position();
+    const auto seed = uint32_t(ps->id().slot * 2654435761u);
+    for (int k = 0; k < limit; ++k) {
+      int birth = newest - k;
+      float born = float(birth) / ps->rate;
+      if (birth < 0) break;
+      float age = t - born;
+      if (age > kLife) break;
+      if (!ps->looping && born > ps->duration) continue;
+      auto h = uint32_t(birth) * 747796405u + seed;
+      h = (h ^ (h >> 16)) * 2246822519u;
+      float a = float(h & 0xffff) / 65535.0f * 2 * kPi;
+      float spread = float((h >> 16) & 0xff) / 255.0f;
+      Vec3 vel{std::cos(a) * spread * 1.2f, 1.5f + spread, std::sin(a) * spread * 1.2f};
+      float size = std::max(ps->startSize, 0.01f) * (1 - 0.6f * age / kLife);
+      Item it{};
+      it.mesh = cube;
+      it.material = &m;
+      it.texture = textures_.white();
+      it.caster = false;
+      it.flat = false;
+      it.blended = m.color.a < 0.999f;
+      it.centre = origin + vel * age;
+      it.radius = size;
+      it.depth = Dot(it.centre - eye, forward);
+      Mat4 model = Mat4::TRS(it.centre, Quat::identity(), {size, size, size});
+      std::memcpy(it.inst, model.m, sizeof(float) * 16);
+      float inv = 1 / size;
+      const float normal[9] = {inv, 0, 0, 0, inv, 0, 0, 0, inv};
+      std::memcpy(it.inst + 16, normal, sizeof normal);
+      items_.push_back(it);
+    }
+  }
 }
 
 void SceneRenderer::Emit(const std::vector<const Item*>& items, bool merge, bool byMeshOnly,
@@ -318,7 +371,9 @@ void SceneRenderer::BuildBatches(const Frustum& view, const Frustum* light) {
                    [](const Batch& a, const Batch& b) { return a.order < b.order; });
   std::sort(blended.begin(), blended.end(),
             [](const Item* a, const Item* b) { return a->depth > b->depth; });
-  Emit(blended, false, false, batches_);
+  // Consecutive blended items of one material (a particle burst) still share a draw call; the
+  // instances keep their back-to-front order.
+  Emit(blended, true, false, batches_);
   std::sort(casters.begin(), casters.end(),
             [](const Item* a, const Item* b) { return a->mesh < b->mesh; });
   Emit(casters, true, true, shadowBatches_);

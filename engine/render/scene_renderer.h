@@ -2,6 +2,7 @@
 // Draws the 3D scene from its data: every active, enabled MeshRenderer with its shared material,
 // the current camera's sky, one directional light with optional shadow map. Objects that share a
 // mesh and material are drawn instanced, one draw call per batch.
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -66,6 +67,7 @@ class SceneRenderer {
 
   GpuMesh* Mesh(const std::string& name, bool detail);
   void Collect(Vec3 eye, Vec3 forward, bool detail);
+  void CollectParticles(Vec3 eye, Vec3 forward, bool detail);
   void BuildBatches(const Frustum& view, const Frustum* light);
   void Emit(const std::vector<const Item*>& items, bool merge, bool byMeshOnly,
             std::vector<Batch>& out);
@@ -86,6 +88,7 @@ class SceneRenderer {
   std::vector<Batch> batches_, shadowBatches_;
   std::vector<float> instanceData_;
   Material defaultMaterial_;
+  std::deque<Material> particleMaterials_;  // one per playing system, rebuilt each frame
   SceneStats stats_;
   int frame_ = 0;
 };
