@@ -324,6 +324,26 @@ TEST_F(PlayerTest, QualityLevelsChangeThePicture) {
   EXPECT_LT(luma(high), luma(low) - 15);
 }
 
+TEST_F(PlayerTest, PlayingParticleSystemsShowAndStoppedOnesDoNot) {
+  BuildScene();
+  auto* emitter = Engine::Get().CreateObject("Sparks");
+  emitter->transform.localPosition = {-2, 0.5f, -2};
+  auto* ps = emitter->AddComponent<ParticleSystem>();
+  ps->startColor = {1, 0, 1, 1};
+  ps->rate = 30;
+  ps->startSize = 0.25f;
+  auto magenta = [](const Image8& img) {
+    int n = 0;
+    for (size_t i = 0; i < img.rgb.size(); i += 3)
+      n += img.rgb[i] > 200 && img.rgb[i + 1] < 60 && img.rgb[i + 2] > 200;
+    return n;
+  };
+  ps->Play();
+  EXPECT_GT(magenta(LoadPng(Shot("sparks.png", 0.5f))), 50);
+  ps->Stop();
+  EXPECT_EQ(magenta(LoadPng(Shot("stopped.png", 0.6f))), 0);
+}
+
 TEST_F(PlayerTest, NoCameraShowsBlackWithCanvases) {
   GameObject* label = BuildScene();
   Engine::Get().Destroy(Engine::Get().Find("/Main Camera"));
