@@ -131,6 +131,9 @@ class Player {
   int maxSamples_ = 0;
   bool smoothInPost_ = false;
 
+  bool hookInstalled_ = false;
+  bool pace_ = false;  // vsync asked for: never run faster than the display
+  int refreshRate_ = 60;
   bool quit_ = false;
   int exitCode_ = 0;
   bool minimized_ = false, unfocused_ = false, suspended_ = false;
@@ -199,16 +202,22 @@ bool Player::Open() {
       if (s->isPlaying() && s->playingClip) audio_->Play(*s, *s->playingClip, false);
   }
   previousRender_ = Engine::Get().hooks.render;
+  hookInstalled_ = true;
   Engine::Get().hooks.render = [this] {
     RenderFrame();
     rendered_ = true;
   };
+  SDL_DisplayMode mode;
+  if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 &&
+      mode.refresh_rate > 0)
+    refreshRate_ = mode.refresh_rate;
+  pace_ = vsync && o_.fixedStep <= 0;
   Requests() = {};
   return true;
 }
 
 void Player::Close() {
-  Engine::Get().hooks.render = previousRender_;
+  if (hookInstalled_) Engine::Get().hooks.render = previousRender_;
   if (audio_) {
     // Back to the silent backend before the device closes; the sources keep their state.
     Audio::Get().SetBackend(nullptr);
@@ -463,6 +472,12 @@ int Player::Run() {
     // Another hook owner may have replaced ours; the frame is still drawn.
     if (!rendered_) RenderFrame();
     Present();
+    if (pace_) {
+      // Some drivers (and virtual displays) ignore the swap interval; hold the display's pace so
+      // the game does not spin the CPU. With working vsync the swap already waited that long.
+      double left = 1.0 / refreshRate_ - 0.002 - (Now() - frameStart);
+      if (left > 0) SDL_Delay(Uint32(left * 1000));
+    }
     const double frameEnd = Now();
     ++frames_;
     double ms = (frameEnd - frameStart) * 1000.0;
