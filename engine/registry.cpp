@@ -1,5 +1,7 @@
 #include "engine/registry.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "engine/log.h"
@@ -97,7 +99,13 @@ std::unique_ptr<Component> Registry::Create(const TypeInfo& type) const {
 template <>
 std::optional<int> ConvertArg<int>(const OpArg& a) {
   if (auto* i = std::get_if<int>(&a)) return *i;
-  if (auto* f = std::get_if<float>(&a)) return int(*f);
+  if (auto* f = std::get_if<float>(&a)) {
+    // Casting a float outside int's range is undefined (and reads as INT_MIN on x86).
+    if (std::isnan(*f)) return 0;
+    if (*f >= 2147483520.0f) return INT32_MAX;
+    if (*f <= -2147483648.0f) return INT32_MIN;
+    return int(*f);
+  }
   if (std::holds_alternative<std::monostate>(a)) return 0;
   return std::nullopt;
 }
