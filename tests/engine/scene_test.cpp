@@ -353,6 +353,24 @@ TEST_F(Scenes, WidgetValuesStayInRangeWhateverTheSceneSays) {
   EXPECT_FLOAT_EQ(steps->value(), 0);
 }
 
+TEST_F(Scenes, OperationArgumentsConvertSafely) {
+  auto* h = Engine::Get().CreateObject("H")->AddComponent<Holder>();
+  EXPECT_TRUE(CallOperation(*h, "AddInt", OpArg(2.9f)));
+  EXPECT_TRUE(CallOperation(*h, "AddInt", OpArg(1e30f)));
+  EXPECT_TRUE(CallOperation(*h, "AddInt", OpArg(-1e30f)));
+  EXPECT_TRUE(CallOperation(*h, "AddInt", OpArg(std::nanf(""))));
+  EXPECT_TRUE(CallOperation(*h, "AddInt", OpArg{}));
+  EXPECT_EQ(h->ints, (std::vector<int>{2, INT32_MAX, INT32_MIN, 0, 0}));
+  EXPECT_TRUE(CallOperation(*h, "SetRatio", OpArg(4)));
+  EXPECT_EQ(h->floats, std::vector<float>{4});
+  LogCapture log;
+  EXPECT_FALSE(CallOperation(*h, "Nope"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Holder has no operation 'Nope'"));
+  h->Invoke("Say", 0);  // an operation that wants a string gets an empty one
+  Frames(1);
+  EXPECT_EQ(h->said, std::vector<std::string>{""});
+}
+
 // --- refused input: one table ---
 
 struct BadCase {
