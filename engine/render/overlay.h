@@ -12,6 +12,10 @@
 
 namespace engine::render {
 
+// The layout math lives with the widgets so the headless runner can use it too.
+using ::engine::UiLayout;
+using ::engine::UiRect;
+
 struct OverlayPointer {
   int64_t id = 0;  // -1 the mouse, else a touch
   Vec2 position;   // window pixels, origin bottom left
