@@ -67,6 +67,19 @@ Registry& Registry::Get() {
 
 TypeInfo& Registry::Add(std::string name, std::type_index type) {
   auto& slot = byName_[name];
+  if (slot && slot->type != type && slot->type != std::type_index(typeid(void))) {
+    // Sharing one record would let each class read the other's fields through a wrong cast.
+    // The first keeps the name; this runs before main, so the line goes straight to stderr.
+    std::fprintf(stderr,
+                 "[error] component type name '%s' is registered by two classes (%s, %s); scene "
+                 "files reach the first only: rename one\n",
+                 name.c_str(), slot->type.name(), type.name());
+    auto& clash = nameClashes_.emplace_back(std::make_unique<TypeInfo>());
+    clash->name = std::move(name);
+    clash->type = type;
+    byType_[type] = clash.get();
+    return *clash;
+  }
   if (!slot) slot = std::make_unique<TypeInfo>();
   slot->name = std::move(name);
   slot->type = type;

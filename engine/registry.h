@@ -122,6 +122,7 @@ class Registry {
  private:
   std::unordered_map<std::string, std::unique_ptr<TypeInfo>> byName_;
   std::unordered_map<std::type_index, TypeInfo*> byType_;
+  std::vector<std::unique_ptr<TypeInfo>> nameClashes_;  // later types that reused a taken name
 };
 
 // Converts a bound argument to what an operation takes; nullopt when it cannot.
