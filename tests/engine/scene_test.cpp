@@ -371,6 +371,31 @@ TEST_F(Scenes, OperationArgumentsConvertSafely) {
   EXPECT_EQ(h->said, std::vector<std::string>{""});
 }
 
+// Another class under a name already taken keeps its own fields and never gets the first's.
+class Impostor : public Component {
+ public:
+  std::string secret;
+};
+void FillImpostor(TypeBuilder<Impostor>& t) {
+  t.Field("secret", &Impostor::secret);
+}
+
+TEST_F(Scenes, TwoClassesUnderOneNameDoNotShareARecord) {
+  static const RegisterType<Impostor> clash("Holder", &FillImpostor);
+  const TypeInfo* holder = Registry::Get().Find("Holder");
+  const TypeInfo* impostor = Registry::Get().Find(std::type_index(typeid(Impostor)));
+  ASSERT_NE(holder, nullptr);
+  ASSERT_NE(impostor, nullptr);
+  EXPECT_NE(holder, impostor);
+  EXPECT_EQ(holder->type, std::type_index(typeid(Holder)));
+  EXPECT_EQ(holder->FindField("secret"), nullptr);
+  EXPECT_NE(impostor->FindField("secret"), nullptr);
+  EXPECT_EQ(impostor->FindField("number"), nullptr);
+  Load(
+      R"({ "objects": [ { "name": "A", "components": [ { "type": "Holder", "number": 3 } ] } ] })");
+  EXPECT_EQ(HolderAt("/A")->number, 3);
+}
+
 // --- refused input: one table ---
 
 struct BadCase {
