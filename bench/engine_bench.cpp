@@ -1,5 +1,10 @@
 // Engine core figures: per-frame dispatch against a plain virtual loop, scene load of a generated
 // scene, and delayed calls. Ends with `name: value unit` lines.
+//
+// Dispatch is measured two ways on the same 10,000 objects, interleaved round by round: behaviours
+// overriding only Update (a tick minus an empty engine's tick, against one plain loop of virtual
+// Update calls), and behaviours overriding all three (a tick against plain FixedUpdate, Update
+// and LateUpdate loops, the fixed one on 5 frames of 6 as at 60 Hz). Medians of 15 rounds.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
