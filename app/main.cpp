@@ -8,7 +8,9 @@
 #include "engine/store/store.h"
 
 #ifdef HAULER_HAS_DESKTOP
+#include "engine/render/overlay.h"
 #include "engine/render/player.h"
+#include "packages/vehicle/TouchControls.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -29,6 +31,13 @@ int main(int argc, char** argv) {
       status = app::RunHeadless(*options);
     } else {
 #ifdef HAULER_HAS_DESKTOP
+      // The on-screen driving controls follow whatever the touch-control canvas chose.
+      engine::render::SetOverlayDrawer([](engine::render::OverlayCanvas& c) {
+        auto* tc = engine::FindObjectOfType<vehicle::TouchControls>();
+        if (tc && tc->isActiveAndEnabled())
+          engine::render::DrawTouchControls(
+              c, {int(vehicle::TouchControls::type()), tc->wheel(), tc->stick()});
+      });
       engine::render::PlayerOptions p;
       p.width = options->width;
       p.height = options->height;
