@@ -1,4 +1,5 @@
 #include "app/script.h"
+#include "app/script_text.h"
 
 #include <cmath>
 #include <cstdio>
@@ -91,24 +92,6 @@ const std::map<std::string, int>& ExpectArgs() {
   return e;
 }
 
-bool ToFloat(const std::string& s, float& out) {
-  char* end = nullptr;
-  out = std::strtof(s.c_str(), &end);
-  return !s.empty() && end && *end == '\0';
-}
-
-bool ToInt(const std::string& s, int& out) {
-  char* end = nullptr;
-  long v = std::strtol(s.c_str(), &end, 10);
-  if (s.empty() || !end || *end != '\0' || v < INT32_MIN || v > INT32_MAX) return false;
-  out = int(v);
-  return true;
-}
-
-std::string Fmt(float v) {
-  return engine::ValueText(v);
-}
-
 }  // namespace
 
 bool ScriptRunner::Validate(const std::vector<ScriptLine>& lines, std::string& error) const {
@@ -169,12 +152,6 @@ void ScriptRunner::RunSeconds(float s) {
   RunFrames(int(std::lround(s * float(fps_))));
 }
 
-namespace {
-GameObject* FindObject(const std::string& path) {
-  return Engine::Get().Find(path);
-}
-}  // namespace
-
 int ScriptRunner::Run(const std::vector<ScriptLine>& lines) {
   std::string error;
   if (!Validate(lines, error)) {
@@ -195,32 +172,36 @@ int ScriptRunner::Run(const std::vector<ScriptLine>& lines) {
   return 0;
 }
 
+GameObject* ScriptRunner::object(const std::string& path) const {
+  GameObject* g = Engine::Get().Find(path);
+  if (!g) Fail("no object at '" + path + "'");
+  return g;
+}
+
+engine::Component* ScriptRunner::component(const std::string& ref) const {
+  size_t hash = ref.rfind('#');
+  if (hash == std::string::npos) Bad("'" + ref + "' must name a component as PATH#Type");
+  GameObject* g = object(ref.substr(0, hash));
+  engine::Component* c = g->GetComponentByTypeName(ref.substr(hash + 1));
+  if (!c) Fail("'" + g->name + "' has no component " + ref.substr(hash + 1));
+  return c;
+}
+
+float ScriptRunner::number(const std::string& s) const {
+  float f = 0;
+  if (!ToFloat(s, f)) Bad("'" + s + "' is not a number");
+  return f;
+}
+
+int ScriptRunner::integer(const std::string& s) const {
+  int i = 0;
+  if (!ToInt(s, i)) Bad("'" + s + "' is not a whole number");
+  return i;
+}
+
 void ScriptRunner::Execute(const ScriptLine& l) {
   const auto& w = l.words;
   const std::string& cmd = w[0];
-  auto object = [&](const std::string& path) -> GameObject* {
-    GameObject* g = FindObject(path);
-    if (!g) Fail("no object at '" + path + "'");
-    return g;
-  };
-  auto component = [&](const std::string& ref) -> engine::Component* {
-    size_t hash = ref.rfind('#');
-    if (hash == std::string::npos) Bad("'" + ref + "' must name a component as PATH#Type");
-    GameObject* g = object(ref.substr(0, hash));
-    engine::Component* c = g->GetComponentByTypeName(ref.substr(hash + 1));
-    if (!c) Fail("'" + g->name + "' has no component " + ref.substr(hash + 1));
-    return c;
-  };
-  auto number = [&](const std::string& s) {
-    float f = 0;
-    if (!ToFloat(s, f)) Bad("'" + s + "' is not a number");
-    return f;
-  };
-  auto integer = [&](const std::string& s) {
-    int i = 0;
-    if (!ToInt(s, i)) Bad("'" + s + "' is not a whole number");
-    return i;
-  };
   auto& store = engine::Store::Get();
 
   if (cmd == "store") {
@@ -246,7 +227,7 @@ void ScriptRunner::Execute(const ScriptLine& l) {
     if (!wantActive && w[2] != "inactive") Bad("until PATH active|inactive MAXSECONDS");
     int maxFrames = int(std::lround(number(w[3]) * float(fps_)));
     for (int i = 0; i <= maxFrames; ++i) {
-      GameObject* g = FindObject(w[1]);
+      GameObject* g = Engine::Get().Find(w[1]);
       if (g && g->activeInHierarchy() == wantActive) return;
       RunFrames(1);
     }
@@ -355,99 +336,7 @@ void ScriptRunner::Execute(const ScriptLine& l) {
   }
   if (cmd == "screenshot") return;  // the headless runner draws nothing
   if (cmd != "expect") Bad("unknown command '" + cmd + "'");
-
-  const std::string& what = w[1];
-  if (what == "active" || what == "inactive") {
-    GameObject* g = object(w[2]);
-    bool a = g->activeInHierarchy();
-    Check(a == (what == "active"), w[2], what, a ? "active" : "inactive");
-  } else if (what == "missing") {
-    Check(FindObject(w[2]) == nullptr, w[2], "no object", "an object");
-  } else if (what == "enabled" || what == "disabled") {
-    bool e = component(w[2])->enabled();
-    Check(e == (what == "enabled"), w[2], what, e ? "enabled" : "disabled");
-  } else if (what == "text" || what == "text-contains") {
-    GameObject* g = object(w[2]);
-    auto* t = g->GetComponent<engine::Text>();
-    if (!t) Fail("'" + w[2] + "' has no Text");
-    bool ok = what == "text" ? t->text == w[3] : t->text.find(w[3]) != std::string::npos;
-    Check(ok, w[2], (what == "text" ? "\"" : "text containing \"") + w[3] + "\"",
-          "\"" + t->text + "\"");
-  } else if (what == "field" || what == "near" || what == "above" || what == "below") {
-    engine::Component* c = component(w[2]);
-    const engine::FieldInfo* f = c->typeInfo() ? c->typeInfo()->FindReadable(w[3]) : nullptr;
-    if (!f) Bad(std::string(c->typeName()) + " has no readable field '" + w[3] + "'");
-    std::string actual = f->print(*c);
-    if (what == "field") {
-      Check(actual == w[4], w[2] + "." + w[3], "\"" + w[4] + "\"", "\"" + actual + "\"");
-    } else if (what == "above" || what == "below") {
-      float a = 0;
-      if (!ToFloat(actual, a)) Fail(w[3] + " is not a number: " + actual);
-      bool ok = what == "above" ? a > number(w[4]) : a < number(w[4]);
-      Check(ok, w[2] + "." + w[3], what + " " + w[4], actual);
-    } else {
-      float a = 0;
-      if (!ToFloat(actual, a)) Fail(w[3] + " is not a number: " + actual);
-      Check(std::fabs(a - number(w[4])) <= number(w[5]), w[2] + "." + w[3], w[4] + " +- " + w[5],
-            actual);
-    }
-  } else if (what == "store") {
-    const std::string& key = w[3];
-    if (w[2] == "int") {
-      int a = store.GetInt(key, 0);
-      Check(store.HasKey(key) && a == integer(w[4]), "store " + key, w[4],
-            store.HasKey(key) ? std::to_string(a) : "absent");
-    } else if (w[2] == "float") {
-      float a = store.GetFloat(key, 0);
-      Check(store.HasKey(key) && std::fabs(a - number(w[4])) < 1e-4f, "store " + key, w[4],
-            store.HasKey(key) ? Fmt(a) : "absent");
-    } else if (w[2] == "string") {
-      std::string a = store.GetString(key, "");
-      Check(store.HasKey(key) && a == w[4], "store " + key, "\"" + w[4] + "\"",
-            store.HasKey(key) ? "\"" + a + "\"" : "absent");
-    } else {
-      Bad("expect store int|float|string KEY VALUE");
-    }
-  } else if (what == "timescale") {
-    Check(std::fabs(engine::Time::timeScale - number(w[2])) < 1e-5f, "time scale", w[2],
-          Fmt(engine::Time::timeScale));
-  } else if (what == "log" || what == "no-log") {
-    bool seen = engine::LogContains(w[2]);
-    Check(seen == (what == "log"), "log",
-          (what == "log" ? "a line containing \"" : "no line containing \"") + w[2] + "\"",
-          seen ? "such a line" : "none");
-  } else if (what == "invoking" || what == "not-invoking") {
-    bool p = component(w[2])->IsInvoking(w[3]);
-    Check(p == (what == "invoking"), w[2] + " " + w[3],
-          what == "invoking" ? "pending" : "not pending", p ? "pending" : "not pending");
-  } else if (what == "scene") {
-    auto s = engine::SceneManager::GetActiveScene();
-    int idx = -1;
-    bool ok = ToInt(w[2], idx) ? s.buildIndex == idx : s.name == w[2];
-    Check(ok, "active scene", w[2], std::to_string(s.buildIndex) + " (" + s.name + ")");
-  } else if (what == "listener-volume") {
-    Check(std::fabs(engine::AudioListener::volume() - number(w[2])) < 1e-4f, "listener volume",
-          w[2], Fmt(engine::AudioListener::volume()));
-  } else if (what == "playing" || what == "not-playing") {
-    GameObject* g = object(w[2]);
-    auto* s = g->GetComponent<engine::AudioSource>();
-    if (!s) Fail("'" + w[2] + "' has no AudioSource");
-    bool p = s->isPlaying() && s->isActiveAndEnabled();
-    Check(p == (what == "playing"), w[2], what, p ? "playing" : "not playing");
-  } else if (what == "position") {
-    engine::Vec3 p = object(w[2])->transform.position();
-    engine::Vec3 e{number(w[3]), number(w[4]), number(w[5])};
-    Check(engine::Distance(p, e) <= number(w[6]), w[2] + " position",
-          w[3] + " " + w[4] + " " + w[5], engine::ValueText(p));
-  } else if (what == "file-contains") {
-    auto path = engine::DataDir() / w[2];
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    bool ok = in.good() || !ss.str().empty();
-    Check(ok && ss.str().find(w[3]) != std::string::npos, path.string(),
-          "a file containing \"" + w[3] + "\"", ok ? "other contents" : "no file");
-  }
+  Expect(w);
 }
 
 }  // namespace app

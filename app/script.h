@@ -3,6 +3,11 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class Component;
+class GameObject;
+}  // namespace engine
+
 namespace app {
 
 struct ScriptLine {
@@ -29,6 +34,12 @@ class ScriptRunner {
     std::string message;
   };
   void Execute(const ScriptLine& line);
+  void Expect(const std::vector<std::string>& words);
+  // Argument readers: a missing object or component fails the check, a malformed word is bad input.
+  engine::GameObject* object(const std::string& path) const;
+  engine::Component* component(const std::string& ref) const;
+  float number(const std::string& word) const;
+  int integer(const std::string& word) const;
   void RunFrames(int n);
   void RunSeconds(float s);
   [[noreturn]] void Fail(const std::string& message) const;
