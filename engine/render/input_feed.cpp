@@ -11,6 +11,8 @@ namespace engine::render {
 namespace {
 
 constexpr float kStickDeadZone = 0.15f;
+// The forklift's fork lever (a SliderInput on the lever reads it).
+constexpr const char* kLever = "lever";
 
 float StickValue(Sint16 raw) {
   float v = float(raw) / 32767.0f;
@@ -151,6 +153,7 @@ void InputFeed::Update() {
                 float((k[SDL_SCANCODE_A] || k[SDL_SCANCODE_LEFT]) ? 1 : 0);
   bool handbrake = k[SDL_SCANCODE_SPACE];
   bool nitrous = k[SDL_SCANCODE_LSHIFT] || k[SDL_SCANCODE_RSHIFT];
+  float lever = float(k[SDL_SCANCODE_R] ? 1 : 0) - float(k[SDL_SCANCODE_F] ? 1 : 0);
   for (auto& [id, pad] : pads_) {
     auto axisOf = [pad = pad](SDL_GameControllerAxis a) {
       return SDL_GameControllerGetAxis(pad, a);
@@ -165,11 +168,12 @@ void InputFeed::Update() {
     if (held(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) steer += 1;
     handbrake = handbrake || held(SDL_CONTROLLER_BUTTON_A);
     nitrous = nitrous || held(SDL_CONTROLLER_BUTTON_X) || held(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+    lever -= StickValue(axisOf(SDL_CONTROLLER_AXIS_RIGHTY));  // SDL's stick y grows downwards
   }
   // Raw device axes for on-screen controls that interpret them, then the driving axes.
   std::map<std::string, float> axes = {
       {kDeviceX, steer},     {kDeviceY, throttle - brake}, {axis::kThrottle, throttle},
-      {axis::kBrake, brake}, {axis::kSteer, steer},
+      {axis::kBrake, brake}, {axis::kSteer, steer},        {kLever, lever},
   };
   std::map<std::string, bool> buttons = {{button::kHandbrake, handbrake},
                                          {button::kNitrous, nitrous}};
@@ -194,7 +198,7 @@ void InputFeed::Update() {
 void InputFeed::ReleaseAll() {
   ClearOverlay();
   pointers_.clear();
-  for (const char* a : {axis::kThrottle, axis::kBrake, axis::kSteer, kDeviceX, kDeviceY})
+  for (const char* a : {axis::kThrottle, axis::kBrake, axis::kSteer, kDeviceX, kDeviceY, kLever})
     Input::SetAxis(a, 0);
   for (const char* b : {button::kHandbrake, button::kNitrous, button::kPause, button::kBack})
     if (Input::GetButton(b)) Input::SetButton(b, false);

@@ -1,11 +1,12 @@
 #pragma once
 // Feeds the engine's input layer from SDL: keyboard, mouse, touch and game controllers, merged
 // with what on-screen controls hold. Axes: "throttle" and "brake" 0..1, "steer" -1..1, and the
-// raw "device.x" (left/right) and "device.y" (up/down) -1..1 for on-screen controls.
+// raw "device.x" (left/right) and "device.y" (up/down) -1..1 for on-screen controls, and
+// "lever" -1..1 for the forklift's fork lever.
 //   keyboard  W/Up throttle, S/Down brake, A/D or Left/Right steer, Space handbrake,
-//             Shift nitrous, Escape pause and back
-//   gamepad   right/left trigger throttle/brake, left stick or d-pad steer, A handbrake,
-//             X or right shoulder nitrous, Start pause, B back
+//             Shift nitrous, R/F lever up/down, Escape pause and back
+//   gamepad   right/left trigger throttle/brake, left stick or d-pad steer, right stick up/down
+//             lever, A handbrake, X or right shoulder nitrous, Start pause, B back
 #include <SDL.h>
 
 #include <map>
