@@ -7,6 +7,7 @@
 #include "engine/log.h"
 #include "engine/physics/physics_world.h"
 #include "engine/registry.h"
+#include "engine/render_data/render_data.h"
 #include "engine/scene_manager.h"
 #include "engine/time.h"
 
@@ -371,6 +372,7 @@ void Engine::DontDestroyOnLoad(GameObject* g) {
 
 void Engine::SwitchScene(std::vector<std::unique_ptr<GameObject>> roots) {
   if (hooks.beforeSceneSwitch) hooks.beforeSceneSwitch();
+  RenderSettings::skybox = nullptr;  // the sky is a setting of the scene being left
   std::vector<std::unique_ptr<GameObject>> old;
   old.swap(sceneRoots_);
   for (auto& r : old) Teardown(r.get());

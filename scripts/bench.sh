@@ -11,6 +11,6 @@ for b in build/release/bench/bench_*; do
 done
 if [ -x build/release/hauler ] && command -v xvfb-run >/dev/null; then
   echo "== desktop frame time (Xvfb, software GL)"
-  LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24" \
+  LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x720x24" \
     ./build/release/hauler --scene 2 --no-vsync --bench-frames 300 --data-dir "$(mktemp -d)"
 fi

@@ -501,12 +501,12 @@ int Player::Run() {
   if (o_.benchFrames > 0) {
     std::vector<double> calls(drawCalls_.begin(), drawCalls_.end());
     Vec2 size = DrawableSize();
-    std::printf("frames: %d\n", frames_);
-    std::printf("resolution: %dx%d\n", int(size.x), int(size.y));
-    std::printf("quality: %d\n", QualitySettings::GetQualityLevel());
+    std::printf("frames: %d count\n", frames_);
+    std::printf("resolution: %dx%d pixels\n", int(size.x), int(size.y));
+    std::printf("quality: %d level\n", QualitySettings::GetQualityLevel());
     std::printf("frame_median: %.2f ms\n", Percentile(frameMs_, 0.5));
     std::printf("frame_p99: %.2f ms\n", Percentile(frameMs_, 0.99));
-    std::printf("draw_calls: %.0f\n", Percentile(calls, 0.5));
+    std::printf("draw_calls: %.0f count\n", Percentile(calls, 0.5));
     std::printf("first_frame: %.0f ms\n", firstFrameMs_);
     std::fflush(stdout);
   }

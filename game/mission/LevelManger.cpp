@@ -67,6 +67,8 @@ void LevelManger::SetSky(int index) {
                        "; the sky stays as the scene has it");
     return;
   }
+  // The scene's sky too, so cameras without a sky of their own (the intro shots) show it.
+  engine::RenderSettings::skybox = skybox[size_t(index)];
   engine::Skybox* sky = nullptr;
   if (driveCamera) sky = driveCamera->GetComponentInChildren<engine::Skybox>(true);
   if (!sky) {
