@@ -276,12 +276,13 @@ void ScriptRunner::Execute(const ScriptLine& l) {
     object(w[1])->SetActive(w[2] == "true");
     return;
   }
+  // The named buttons are pressed; every other input name is an axis (throttle, steer, lever...).
   auto setInput = [&](const std::string& name, float v) {
-    if (name == engine::axis::kThrottle || name == engine::axis::kBrake ||
-        name == engine::axis::kSteer)
-      engine::Input::SetAxis(name, v);
-    else
+    if (name == engine::button::kHandbrake || name == engine::button::kNitrous ||
+        name == engine::button::kPause || name == engine::button::kBack)
       engine::Input::SetButton(name, v != 0);
+    else
+      engine::Input::SetAxis(name, v);
   };
   if (cmd == "hold") {
     setInput(w[1], number(w[2]));

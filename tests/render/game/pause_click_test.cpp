@@ -106,11 +106,11 @@ TEST(GameplayPause, ClickingOkThenPauseOpensThePauseMenuWithTheControls) {
   auto* text =
       GameplayInProcess::Obj("/Canvas/PauseMenu/Window/Controls")->GetComponent<engine::Text>();
   ASSERT_TRUE(text);
-  for (const char* line :
-       {"W/S or Up/Down: throttle and brake", "A/D or Left/Right: steer", "Space: handbrake",
-        "Shift: nitrous", "Esc: pause / back", "F11: fullscreen", "F3: frame times",
-        "Gamepad: triggers drive, left stick steers, A handbrake, X nitrous, "
-        "Start pause"})
+  for (const char* line : {"W/S or Up/Down: throttle and brake", "A/D or Left/Right: steer",
+                           "Space: handbrake", "Shift: nitrous", "R/F: forklift forks",
+                           "Esc: pause / back", "F11: fullscreen", "F3: frame times",
+                           "Gamepad: triggers drive, left stick steers, A handbrake, X nitrous, "
+                           "Start pause"})
     EXPECT_NE(text->text.find(line), std::string::npos) << line;
 
   Image8 img = LoadPng(o.screenshotPath);
