@@ -9,4 +9,8 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec ./build/release/hauler "$@"
 fi
 echo "play: no display found; running the headless demo drive instead"
-exec ./build/release/hauler --headless --script content/demo/demo.script --verbose "$@"
+# The demo sets its own choices, so it plays in a folder of its own and leaves the player's
+# progress alone.
+demo_data=$(mktemp -d)
+trap 'rm -rf "$demo_data"' EXIT
+./build/release/hauler --headless --script content/demo/demo.script --verbose --data-dir "$demo_data" "$@"
