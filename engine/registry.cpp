@@ -40,16 +40,26 @@ const FieldInfo* TypeInfo::FindReadable(std::string_view n) const {
   return nullptr;
 }
 
-std::string ValueText(int v) { return std::to_string(v); }
+std::string ValueText(int v) {
+  return std::to_string(v);
+}
 std::string ValueText(float v) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%g", double(v));
   return buf;
 }
-std::string ValueText(bool v) { return v ? "true" : "false"; }
-std::string ValueText(const std::string& v) { return v; }
-std::string ValueText(Vec2 v) { return ValueText(v.x) + " " + ValueText(v.y); }
-std::string ValueText(Vec3 v) { return ValueText(v.x) + " " + ValueText(v.y) + " " + ValueText(v.z); }
+std::string ValueText(bool v) {
+  return v ? "true" : "false";
+}
+std::string ValueText(const std::string& v) {
+  return v;
+}
+std::string ValueText(Vec2 v) {
+  return ValueText(v.x) + " " + ValueText(v.y);
+}
+std::string ValueText(Vec3 v) {
+  return ValueText(v.x) + " " + ValueText(v.y) + " " + ValueText(v.z);
+}
 std::string ValueText(Color c) {
   return ValueText(c.r) + " " + ValueText(c.g) + " " + ValueText(c.b) + " " + ValueText(c.a);
 }

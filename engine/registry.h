@@ -47,18 +47,24 @@ std::string ValueText(Color v);
 template <class T>
 std::string ValueText(const Ref<T>& r) {
   if (!r) return "null";
-  if constexpr (std::is_same_v<T, GameObject>) return r->name;
-  else return r->gameObject()->name;
+  if constexpr (std::is_same_v<T, GameObject>)
+    return r->name;
+  else
+    return r->gameObject()->name;
 }
 template <class T>
-  requires requires(const T& t) { ValueText(t); }
+requires requires(const T& t) {
+  ValueText(t);
+}
 std::string ValueText(const std::vector<T>& v) {
   std::string out = "[";
   for (size_t i = 0; i < v.size(); ++i) out += (i ? ", " : "") + ValueText(v[i]);
   return out + "]";
 }
 template <class M>
-struct IsPrintable : std::bool_constant<requires(const M& m) { ValueText(m); }> {};
+    struct IsPrintable : std::bool_constant < requires(const M& m) {
+  ValueText(m);
+} > {};
 
 struct OpInfo {
   std::string name;
@@ -142,7 +148,9 @@ class TypeBuilder {
       FieldCodec<M>::Read(j, ctx, static_cast<T&>(c).*member);
     };
     if constexpr (IsPrintable<M>::value)
-      f.print = [member](const Component& c) { return ValueText(static_cast<const T&>(c).*member); };
+      f.print = [member](const Component& c) {
+        return ValueText(static_cast<const T&>(c).*member);
+      };
     info_.fields.push_back(std::move(f));
     return *this;
   }

@@ -71,12 +71,19 @@ float Settings::GetFloat(std::string_view key, float def) const {
 bool Settings::GetBool(std::string_view key, bool def) const {
   auto* v = Find(key);
   if (v && v->is_boolean()) return v->get<bool>();
-  if (v) LogWarning("Setting '" + std::string(key) + "' should be true or false; using the default");
+  if (v)
+    LogWarning("Setting '" + std::string(key) + "' should be true or false; using the default");
   return def;
 }
 
-bool Settings::Has(std::string_view key) const { return Find(key) != nullptr; }
-void Settings::Set(std::string_view key, nlohmann::json value) { values_[std::string(key)] = std::move(value); }
-void Settings::Clear() { values_.clear(); }
+bool Settings::Has(std::string_view key) const {
+  return Find(key) != nullptr;
+}
+void Settings::Set(std::string_view key, nlohmann::json value) {
+  values_[std::string(key)] = std::move(value);
+}
+void Settings::Clear() {
+  values_.clear();
+}
 
 }  // namespace engine

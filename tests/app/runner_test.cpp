@@ -84,7 +84,7 @@ TEST_F(RunnerTest, ARefusedFirstSceneExitsWithTwo) {
   std::ofstream(content / "scenes" / "bad.json")
       << R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "NoSuchThing"}]}]}]})";
   RunResult r = Hauler("--headless --seconds 1 --data-dir " + (dir_ / "data").string(),
-                 "HAULER_CONTENT=" + content.string());
+                       "HAULER_CONTENT=" + content.string());
   EXPECT_EQ(r.status, 2) << r.output;
   EXPECT_NE(r.output.find("bad.json: /A/B: unknown component type \"NoSuchThing\""),
             std::string::npos)
