@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "engine/utc.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -94,14 +95,7 @@ bool IsDamageCode(int rc) {
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
-std::string UtcStamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&now, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
-  return buf;
-}
+std::string UtcStamp() { return UtcText("%Y%m%dT%H%M%SZ"); }
 
 // The files SQLite may keep beside a database.
 constexpr const char* kSidecars[] = {"-wal", "-shm", "-journal"};

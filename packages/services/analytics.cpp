@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/log.h"
+#include "engine/utc.h"
 #include "engine/store/store.h"
 #include "engine/time.h"
 
@@ -18,14 +19,7 @@ bool g_initialized = false;
 int g_written = 0;
 int g_dropped = 0;
 
-std::string UtcNow() {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&now, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
-  return buf;
-}
+std::string UtcNow() { return engine::UtcText("%Y-%m-%dT%H:%M:%SZ"); }
 
 }  // namespace
 
