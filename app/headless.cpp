@@ -12,7 +12,7 @@
 
 namespace app {
 
-int RunHeadless(const Options& o) {
+int RunHeadless(const Options& o, ScriptView view) {
   if (!o.script.empty()) {
     std::ifstream in(o.script, std::ios::binary);
     if (!in) {
@@ -27,7 +27,7 @@ int RunHeadless(const Options& o) {
       std::fprintf(stderr, "script: %s\n", error.c_str());
       return 2;
     }
-    return ScriptRunner(o.fps).Run(lines);
+    return ScriptRunner(o.fps, std::move(view)).Run(lines);
   }
   float seconds = o.seconds >= 0 ? o.seconds : 10.0f;
   int frames = int(seconds * float(o.fps));

@@ -1,5 +1,6 @@
 // hauler: the desktop player, or with --headless the same game without a window.
 #include <cstdio>
+#include <memory>
 
 #include "app/headless.h"
 #include "app/options.h"
@@ -29,6 +30,27 @@ int main(int argc, char** argv) {
   if (status == 0) {
     if (options->headless) {
       status = app::RunHeadless(*options);
+    } else if (!options->script.empty()) {
+#ifdef HAULER_HAS_DESKTOP
+      std::unique_ptr<engine::render::ScriptWindow> window;
+      if (engine::render::DisplayAvailable()) {
+        engine::render::PlayerOptions p;
+        p.width = options->width;
+        p.height = options->height;
+        p.vsync = options->vsync;
+        window = engine::render::ScriptWindow::Open(p);
+      }
+      app::ScriptView view;
+      if (window) {
+        view.showFrame = [&window] { return window->ShowFrame(); };
+        view.screenshot = [](const std::string& path) { engine::render::RequestScreenshot(path); };
+      } else {
+        std::fprintf(stderr, "hauler: no display; playing the script without a window\n");
+      }
+      status = app::RunHeadless(*options, std::move(view));
+#else
+      status = app::RunHeadless(*options);
+#endif
     } else {
 #ifdef HAULER_HAS_DESKTOP
       // The on-screen driving controls follow whatever the touch-control canvas chose.

@@ -8,7 +8,8 @@ namespace app {
 const char* UsageText() {
   return "usage: hauler [options]\n"
          "  --headless            run without a window at a fixed frame rate\n"
-         "  --script FILE         play a scenario script (headless)\n"
+         "  --script FILE         play a scenario script (in a window when there is a display\n"
+         "                        and --headless is not given, so its screenshots are taken)\n"
          "  --scene N             start at build index N (default 0)\n"
          "  --data-dir DIR        store, caches and analytics folder\n"
          "  --config FILE         settings (addresses, ad fill, application identifier)\n"
@@ -62,7 +63,6 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error, b
     } else if (a == "--script") {
       if (!value(v)) return std::nullopt;
       o.script = v;
-      o.headless = true;
     } else if (a == "--data-dir") {
       if (!value(v)) return std::nullopt;
       o.dataDir = v;

@@ -143,6 +143,7 @@ void ScriptRunner::RunFrames(int n) {
   for (int i = 0; i < n; ++i) {
     std::string before = engine::SceneManager::lastError();
     Engine::Get().Tick(dt);
+    if (view_.showFrame && !view_.showFrame()) Bad("the window was closed");
     if (engine::SceneManager::lastError() != before)
       Bad("scene refused: " + engine::SceneManager::lastError());
   }
@@ -335,7 +336,14 @@ void ScriptRunner::Execute(const ScriptLine& l) {
     std::printf("%s\n", w[1].c_str());
     return;
   }
-  if (cmd == "screenshot") return;  // the headless runner draws nothing
+  if (cmd == "screenshot") {
+    if (!view_.screenshot) {
+      engine::LogInfo("script: no window, so no screenshot " + w[1]);
+      return;
+    }
+    view_.screenshot(w[1]);
+    return RunFrames(1);
+  }
   if (cmd != "expect") Bad("unknown command '" + cmd + "'");
   Expect(w);
 }

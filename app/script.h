@@ -1,5 +1,6 @@
 #pragma once
 // Scenario scripts for the headless runner: one command a line (see README for the list).
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,15 @@ struct ScriptLine {
 // Returns false and fills `error` with the line number on an unterminated quote.
 bool ParseScript(const std::string& text, std::vector<ScriptLine>& lines, std::string& error);
 
+// What a window adds when a script plays in one: each frame shown, and screenshots.
+struct ScriptView {
+  std::function<bool()> showFrame;                     // false once the window closed
+  std::function<void(const std::string&)> screenshot;  // the next shown frame goes to a PNG
+};
+
 class ScriptRunner {
  public:
-  explicit ScriptRunner(int fps) : fps_(fps) {}
+  explicit ScriptRunner(int fps, ScriptView view = {}) : fps_(fps), view_(std::move(view)) {}
   // Exit status: 0 every check passed, 1 a check failed, 2 a bad command or a refused scene.
   int Run(const std::vector<ScriptLine>& lines);
   // Checks every command's name and argument count before anything runs.
@@ -48,6 +55,7 @@ class ScriptRunner {
              const std::string& actual) const;
 
   int fps_;
+  ScriptView view_;
   const ScriptLine* current_ = nullptr;
 };
 

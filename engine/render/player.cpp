@@ -99,6 +99,9 @@ class Player {
   bool Open();
   int Run();
   void Close();
+  // For a caller that ticks the engine itself: keeps the window alive and shows the frame the
+  // tick drew, without reading devices (the caller owns the input). False once the window closed.
+  bool ShowTickedFrame();
 
  private:
   void HandleEvent(const SDL_Event& e);
@@ -518,6 +521,16 @@ int Player::Run() {
   return exitCode_;
 }
 
+bool Player::ShowTickedFrame() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e))
+    if (e.type == SDL_QUIT) quit_ = true;
+  if (!rendered_) RenderFrame();
+  rendered_ = false;
+  Present();
+  return !quit_;
+}
+
 void Player::Present() {
   const Vec2 size = DrawableSize();
   auto write = [&](const std::string& path) {
@@ -550,6 +563,29 @@ int RunPlayer(const PlayerOptions& options) {
   if (p.Open()) code = p.Run();
   p.Close();
   return code;
+}
+
+struct ScriptWindow::Impl {
+  explicit Impl(const PlayerOptions& o) : player(o) {}
+  Player player;
+};
+
+std::unique_ptr<ScriptWindow> ScriptWindow::Open(const PlayerOptions& options) {
+  auto w = std::unique_ptr<ScriptWindow>(new ScriptWindow());
+  w->impl_ = std::make_unique<Impl>(options);
+  if (!w->impl_->player.Open()) {
+    w->impl_->player.Close();
+    return nullptr;
+  }
+  return w;
+}
+
+bool ScriptWindow::ShowFrame() {
+  return impl_->player.ShowTickedFrame();
+}
+
+ScriptWindow::~ScriptWindow() {
+  if (impl_) impl_->player.Close();
 }
 
 bool DisplayAvailable() {

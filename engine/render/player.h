@@ -1,6 +1,7 @@
 #pragma once
 // The desktop player: an SDL2 window with an OpenGL 3.3 core context that runs the engine's
 // frame loop at display rate, draws the scene and canvases, feeds input and plays sound.
+#include <memory>
 #include <string>
 
 namespace engine::render {
@@ -26,6 +27,23 @@ struct PlayerOptions {
 // quit or a written screenshot, 1 when no window or GL context could be had or the screenshot
 // could not be written.
 int RunPlayer(const PlayerOptions& options);
+
+// A window for a caller that runs the frames itself (scenario scripts): after each
+// Engine::Tick, ShowFrame draws and presents what the tick left, and writes the screenshot asked
+// for with RequestScreenshot. Devices are not read; the caller owns the input.
+class ScriptWindow {
+ public:
+  // nullptr when no window or GL context could be had (the reason is logged).
+  static std::unique_ptr<ScriptWindow> Open(const PlayerOptions& options);
+  // False once the window was closed.
+  bool ShowFrame();
+  ~ScriptWindow();
+
+ private:
+  ScriptWindow() = default;
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
 
 // Whether a window can be opened here (an X11 or Wayland display SDL can reach).
 bool DisplayAvailable();
