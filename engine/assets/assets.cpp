@@ -39,6 +39,9 @@ void Assets::LoadJson(const json& j, const std::string& file) {
   for (auto it = j.begin(); it != j.end(); ++it)
     if (it.key() != "textures" && it.key() != "materials" && it.key() != "clips")
       throw FieldError(file + ": unknown section \"" + it.key() + "\"");
+  for (const char* section : {"textures", "materials", "clips"})
+    if (j.contains(section) && !j[section].is_object())
+      throw FieldError(file + ": \"" + section + "\" must be an object of name: description");
   std::string where;
   try {
     if (j.contains("textures")) {
@@ -108,6 +111,8 @@ void Assets::LoadJson(const json& j, const std::string& file) {
         c->loop = d.loop;
       }
     }
+  } catch (const nlohmann::json::exception& e) {
+    throw FieldError(file + ": " + where + ": " + e.what());
   } catch (const FieldError& e) {
     std::string msg = e.what();
     if (msg.rfind(where, 0) != 0 && !where.empty()) msg = where + ": " + ctx.field + ": " + msg;
