@@ -260,7 +260,6 @@ void Engine::Tick(float unscaled) {
   RunDestruction();                                  // 9
   CompactUpdaters();
   Audio::Get().Update();
-  if (hooks.afterFrame) hooks.afterFrame();
   ticking_ = false;
   SceneManager::ProcessPendingLoads();  // 10
 }
@@ -371,7 +370,6 @@ void Engine::DontDestroyOnLoad(GameObject* g) {
 }
 
 void Engine::SwitchScene(std::vector<std::unique_ptr<GameObject>> roots) {
-  if (hooks.beforeSceneSwitch) hooks.beforeSceneSwitch();
   RenderSettings::skybox = nullptr;  // the sky is a setting of the scene being left
   std::vector<std::unique_ptr<GameObject>> old;
   old.swap(sceneRoots_);

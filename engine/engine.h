@@ -71,12 +71,10 @@ class Engine {
   InvokeQueue& invokes() { return invokes_; }
   RoutineScheduler& routines() { return routines_; }
 
-  // Subsystems that ride on the frame loop (physics, render, audio).
+  // Subsystems that ride on the frame loop (physics, the desktop renderer).
   struct Hooks {
     std::function<void(float)> physicsStep;  // after FixedUpdate, once per fixed step
     std::function<void()> render;
-    std::function<void()> afterFrame;  // audio bookkeeping etc.
-    std::function<void()> beforeSceneSwitch;
   };
   Hooks hooks;
 
