@@ -8,6 +8,16 @@
 namespace engine::render {
 namespace {
 
+// The compiler's or linker's message for a shader or program.
+template <class GetIv, class GetLog>
+std::string InfoLog(GLuint id, GetIv getIv, GetLog getLog) {
+  GLint len = 0;
+  getIv(id, GL_INFO_LOG_LENGTH, &len);
+  std::string log(size_t(len > 1 ? len : 1), '\0');
+  getLog(id, len, nullptr, log.data());
+  return log;
+}
+
 GLuint Compile(const std::string& name, GLenum kind, const char* src) {
   GLuint s = glCreateShader(kind);
   glShaderSource(s, 1, &src, nullptr);
@@ -15,10 +25,7 @@ GLuint Compile(const std::string& name, GLenum kind, const char* src) {
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
   if (!ok) {
-    GLint len = 0;
-    glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
-    std::string log(size_t(len > 1 ? len : 1), '\0');
-    glGetShaderInfoLog(s, len, nullptr, log.data());
+    std::string log = InfoLog(s, glGetShaderiv, glGetShaderInfoLog);
     LogError("shader '" + name + "' (" + (kind == GL_VERTEX_SHADER ? "vertex" : "fragment") +
              ") does not compile: " + log);
     glDeleteShader(s);
@@ -46,10 +53,7 @@ bool Program::Build(const std::string& name, const char* vertex, const char* fra
   GLint ok = 0;
   glGetProgramiv(id_, GL_LINK_STATUS, &ok);
   if (!ok) {
-    GLint len = 0;
-    glGetProgramiv(id_, GL_INFO_LOG_LENGTH, &len);
-    std::string log(size_t(len > 1 ? len : 1), '\0');
-    glGetProgramInfoLog(id_, len, nullptr, log.data());
+    std::string log = InfoLog(id_, glGetProgramiv, glGetProgramInfoLog);
     LogError("shader program '" + name + "' does not link: " + log);
     glDeleteProgram(id_);
     id_ = 0;

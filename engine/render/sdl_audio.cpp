@@ -172,15 +172,10 @@ void SdlMixerAudio::Stop(AudioSource& source) {
 }
 
 void SdlMixerAudio::Update(const std::vector<AudioSource*>& sources, float listenerVolume) {
-  bool pause = suspended_ || AudioListener::pause;
-  if (pause != paused_) {
-    if (pause)
-      Mix_Pause(-1);
-    else
-      Mix_Resume(-1);
-    paused_ = pause;
-  }
-  std::unordered_map<uint64_t, const AudioSource*> live;
+  ApplyPause();
+  // Kept between frames so the per-frame lookup does not allocate anew.
+  auto& live = live_;
+  live.clear();
   for (const AudioSource* s : sources) live[Key(*s)] = s;
   for (auto it = bySource_.begin(); it != bySource_.end();) {
     auto found = live.find(it->first);
@@ -217,14 +212,17 @@ void SdlMixerAudio::Update(const std::vector<AudioSource*>& sources, float liste
 
 void SdlMixerAudio::SetSuspended(bool suspended) {
   suspended_ = suspended;
+  ApplyPause();
+}
+
+void SdlMixerAudio::ApplyPause() {
   bool pause = suspended_ || AudioListener::pause;
-  if (pause != paused_) {
-    if (pause)
-      Mix_Pause(-1);
-    else
-      Mix_Resume(-1);
-    paused_ = pause;
-  }
+  if (pause == paused_) return;
+  if (pause)
+    Mix_Pause(-1);
+  else
+    Mix_Resume(-1);
+  paused_ = pause;
 }
 
 }  // namespace engine::render

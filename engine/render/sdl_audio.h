@@ -51,12 +51,15 @@ class SdlMixerAudio : public AudioBackend {
   void Start(int channel, std::shared_ptr<const AudioClip> clip, double startSeconds, bool loop,
              float pitch);
   void Halt(int& channel);
+  // Pauses or resumes every channel when the window's suspension or the listener's pause changed.
+  void ApplyPause();
   float Step(const AudioClip& c, float pitch) const;
 
   struct Slots {
     int main = -1, oneShot = -1;
   };
   std::unordered_map<uint64_t, Slots> bySource_;
+  std::unordered_map<uint64_t, const AudioSource*> live_;
   std::array<Voice, kChannels> voices_;
   std::array<bool, kChannels> used_{};
   std::vector<uint8_t> silence_;

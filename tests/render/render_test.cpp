@@ -26,6 +26,7 @@
 #include "engine/time.h"
 #include "engine/ui/ui_layout.h"
 #include "engine/ui/widgets.h"
+#include "tests/render/png_image.h"
 
 namespace engine {
 
@@ -118,27 +119,8 @@ namespace {
 
 constexpr int kW = 640, kH = 360;
 
-struct Image8 {
-  int w = 0, h = 0;
-  std::vector<uint8_t> rgb;
-  const uint8_t* at(int x, int y) const { return &rgb[size_t(y * w + x) * 3]; }
-};
-
-Image8 LoadPng(const std::string& path) {
-  Image8 img;
-  SDL_Surface* raw = IMG_Load(path.c_str());
-  if (!raw) return img;
-  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGB24, 0);
-  SDL_FreeSurface(raw);
-  img.w = s->w;
-  img.h = s->h;
-  img.rgb.resize(size_t(s->w * s->h * 3));
-  for (int y = 0; y < s->h; ++y)
-    std::memcpy(&img.rgb[size_t(y * s->w * 3)], static_cast<uint8_t*>(s->pixels) + y * s->pitch,
-                size_t(s->w * 3));
-  SDL_FreeSurface(s);
-  return img;
-}
+using render_testing::Image8;
+using render_testing::LoadPng;
 
 std::shared_ptr<Material> Mat(Color c, std::string shader = "lit") {
   auto m = std::make_shared<Material>();

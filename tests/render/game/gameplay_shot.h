@@ -27,35 +27,14 @@
 #include "engine/time.h"
 #include "engine/ui/ui_layout.h"
 #include "engine/ui/widgets.h"
+#include "tests/render/png_image.h"
 
 namespace shots {
 
 constexpr int kW = 1280, kH = 720;
 
-struct Image8 {
-  int w = 0, h = 0;
-  std::vector<uint8_t> rgb;
-  const uint8_t* at(int x, int y) const { return &rgb[size_t(y * w + x) * 3]; }
-  // UI layout coordinates have their origin at the bottom left; image rows start at the top.
-  const uint8_t* atUi(int x, int y) const { return at(x, h - 1 - y); }
-};
-
-inline Image8 LoadPng(const std::string& path) {
-  Image8 img;
-  SDL_Surface* raw = IMG_Load(path.c_str());
-  if (!raw) return img;
-  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGB24, 0);
-  SDL_FreeSurface(raw);
-  if (!s) return img;
-  img.w = s->w;
-  img.h = s->h;
-  img.rgb.resize(size_t(s->w * s->h * 3));
-  for (int y = 0; y < s->h; ++y)
-    std::memcpy(&img.rgb[size_t(y * s->w * 3)], static_cast<uint8_t*>(s->pixels) + y * s->pitch,
-                size_t(s->w * 3));
-  SDL_FreeSurface(s);
-  return img;
-}
+using render_testing::Image8;
+using render_testing::LoadPng;
 
 inline double Luma(const uint8_t* p) {
   return 0.3 * p[0] + 0.59 * p[1] + 0.11 * p[2];
