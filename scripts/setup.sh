@@ -7,6 +7,8 @@ packages=(
   libbullet-dev nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core
   libepoxy-dev libpng-dev libfmt-dev libcli11-dev
+  librecast-dev libcpp-httplib-dev
+  desktop-file-utils appstream
   xvfb xauth libgl1-mesa-dri
 )
 missing=()
