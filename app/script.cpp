@@ -82,12 +82,13 @@ const std::map<std::string, std::pair<int, int>>& Commands() {
 
 const std::map<std::string, int>& ExpectArgs() {
   static const std::map<std::string, int> e = {
-      {"active", 1},       {"inactive", 1}, {"missing", 1},         {"enabled", 1},
-      {"disabled", 1},     {"text", 2},     {"text-contains", 2},   {"field", 3},
-      {"near", 4},         {"above", 3},    {"below", 3},           {"store", 3},
-      {"timescale", 1},    {"log", 1},      {"no-log", 1},          {"invoking", 2},
-      {"not-invoking", 2}, {"scene", 1},    {"listener-volume", 1}, {"playing", 1},
-      {"not-playing", 1},  {"position", 5}, {"file-contains", 2},
+      {"active", 1},        {"inactive", 1}, {"missing", 1},         {"enabled", 1},
+      {"disabled", 1},      {"text", 2},     {"text-contains", 2},   {"field", 3},
+      {"near", 4},          {"above", 3},    {"below", 3},           {"store", 3},
+      {"timescale", 1},     {"log", 1},      {"no-log", 1},          {"invoking", 2},
+      {"not-invoking", 2},  {"scene", 1},    {"listener-volume", 1}, {"playing", 1},
+      {"not-playing", 1},   {"position", 5}, {"file-contains", 2},   {"opened-url", 1},
+      {"no-opened-url", 1}, {"quit", 0},     {"no-quit", 0},
   };
   return e;
 }

@@ -1,4 +1,5 @@
 // The checks of scenario scripts: `expect WHAT ...`.
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -8,6 +9,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/platform/application.h"
 #include "engine/registry.h"
 #include "engine/scene_manager.h"
 #include "engine/store/store.h"
@@ -111,6 +113,20 @@ void ScriptRunner::Expect(const std::vector<std::string>& w) {
     bool ok = in.good() || !ss.str().empty();
     Check(ok && ss.str().find(w[3]) != std::string::npos, path.string(),
           "a file containing \"" + w[3] + "\"", ok ? "other contents" : "no file");
+  } else if (what == "opened-url" || what == "no-opened-url") {
+    const auto& urls = engine::Application::openedUrls();
+    bool seen = std::any_of(urls.begin(), urls.end(), [&](const std::string& u) {
+      return u.find(w[2]) != std::string::npos;
+    });
+    std::string all;
+    for (auto& u : urls) all += (all.empty() ? "" : ", ") + u;
+    Check(seen == (what == "opened-url"), "opened web addresses",
+          (what == "opened-url" ? "an address containing \"" : "none containing \"") + w[2] + "\"",
+          all.empty() ? "none" : all);
+  } else if (what == "quit" || what == "no-quit") {
+    bool q = engine::Application::quitRequested();
+    Check(q == (what == "quit"), "quit", what == "quit" ? "requested" : "not requested",
+          q ? "requested" : "not requested");
   }
 }
 
