@@ -1,4 +1,5 @@
 // The checks of scenario scripts: `expect WHAT ...`, their part of the command table.
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/platform/application.h"
 #include "engine/registry.h"
 #include "engine/scene_manager.h"
 #include "engine/store/store.h"
@@ -157,6 +159,24 @@ void FileContains(ScriptRunner&, const ScriptArgs& a) {
         "a file containing \"" + a[1] + "\"", ok ? "other contents" : "no file");
 }
 
+void OpenedUrl(ScriptRunner&, const ScriptArgs& a) {
+  bool want = What(a) == "opened-url";
+  const auto& urls = engine::Application::openedUrls();
+  bool seen = std::any_of(urls.begin(), urls.end(),
+                          [&](const std::string& u) { return u.find(a[0]) != std::string::npos; });
+  std::string all;
+  for (auto& u : urls) all += (all.empty() ? "" : ", ") + u;
+  Check(seen == want, "opened web addresses",
+        (want ? "an address containing \"" : "none containing \"") + a[0] + "\"",
+        all.empty() ? "none" : all);
+}
+
+void QuitAsked(ScriptRunner&, const ScriptArgs& a) {
+  bool want = What(a) == "quit";
+  bool q = engine::Application::quitRequested();
+  Check(q == want, "quit", want ? "requested" : "not requested", q ? "requested" : "not requested");
+}
+
 constexpr double kAny = kAnyNumber;
 
 const ScriptCommand kChecks[] = {
@@ -192,6 +212,10 @@ const ScriptCommand kChecks[] = {
       Number("TOLERANCE", 0, kAny)},
      Position},
     {"expect file-contains", {Word("FILE"), Word("PART")}, FileContains},
+    {"expect opened-url", {Word("PART")}, OpenedUrl},
+    {"expect no-opened-url", {Word("PART")}, OpenedUrl},
+    {"expect quit", {}, QuitAsked},
+    {"expect no-quit", {}, QuitAsked},
 };
 
 }  // namespace
