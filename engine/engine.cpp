@@ -1,4 +1,5 @@
 #include "engine/engine.h"
+#include "engine/platform/application.h"
 
 #include <algorithm>
 
@@ -64,6 +65,7 @@ void Engine::Reset() {
   Input::Reset();
   SceneManager::Reset();
   Physics::Reset();  // collision matrix and gravity back to defaults, an empty world
+  Application::Reset();
 }
 
 GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
