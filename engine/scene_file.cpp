@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "engine/component.h"
+#include "engine/engine.h"
 #include "engine/field_codec.h"
 #include "engine/json_read.h"
 #include "engine/registry.h"
@@ -399,6 +400,14 @@ SceneBuild SceneBuilder::Prefab(const std::string& name) {
 void SceneBuilder::ClearCache() {
   PrefabCache().clear();
 }
+
+namespace {
+// A reset engine reads prefabs afresh: tests write new ones between runs.
+[[maybe_unused]] const bool kHooked = [] {
+  Engine::Get().hooks.reset.push_back([] { SceneBuilder::ClearCache(); });
+  return true;
+}();
+}  // namespace
 
 void SceneBuilder::AppendChild(GameObject& parent, std::unique_ptr<GameObject> child) {
   child->parent_ = &parent;

@@ -585,7 +585,7 @@ TEST_F(Scenes, BadInputIsRefusedWithFileObjectAndReason) {
       ASSERT_NE(it, bodies.end());
       text = it->second;
     }
-    Engine::Get().Reset();
+    engine::ResetAll();
     g_awakes = 0;
     enginetest::TempContent content;
     for (auto& [name, body] : c.prefabs) content.Prefab(name, body);
