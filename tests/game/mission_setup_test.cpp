@@ -31,7 +31,7 @@ class MissionSetup : public GameplaySceneTest {};
 TEST_F(MissionSetup, FreeModeLandsExactlyOnEachOfTheFreeStarts) {
   std::set<int> chosen;
   for (int visit = 0; visit < 60; ++visit) {
-    engine::Engine::Get().Reset();
+    engine::ResetAll();
     Free(visit % 9);
     engine::Store::Get().SetInt("selectMode", visit % 3);
     LoadGameplay();
@@ -180,7 +180,7 @@ TEST_F(LevelSpawning, CreatesTheStoredLevelAndSetsTwentyAndAboveBackToOne) {
                {57, 1, "Template1"}, {19, 19, "Template1"}, {0, 0, "Template1"}};
   for (const Case& c : cases) {
     SCOPED_TRACE("stored level " + std::to_string(c.stored));
-    engine::Engine::Get().Reset();
+    engine::ResetAll();
     engine::Store::Get().SetInt("LEVEL", c.stored);
     LoadSpawner();
     EXPECT_EQ(engine::Store::Get().GetInt("LEVEL"), c.storedAfter);
