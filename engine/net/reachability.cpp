@@ -21,7 +21,8 @@ std::set<std::string> UpInterfaces() {
   for (ifaddrs* a = list; a; a = a->ifa_next) {
     if (!a->ifa_name) continue;
     unsigned flags = a->ifa_flags;
-    if ((flags & IFF_UP) && (flags & IFF_RUNNING) && !(flags & IFF_LOOPBACK)) up.insert(a->ifa_name);
+    if ((flags & IFF_UP) && (flags & IFF_RUNNING) && !(flags & IFF_LOOPBACK))
+      up.insert(a->ifa_name);
   }
   freeifaddrs(list);
   return up;

@@ -3,7 +3,11 @@
 // not go over loopback. The setting "network.reachable" (auto / on / off) forces the answer.
 namespace engine {
 
-enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+enum class NetworkReachability {
+  NotReachable,
+  ReachableViaCarrierDataNetwork,
+  ReachableViaLocalAreaNetwork
+};
 
 // The answer the game acts on, read afresh at each call.
 NetworkReachability InternetReachability();

@@ -25,21 +25,45 @@ void AdMob_ZQ::Start() {
   engine::DontDestroyOnLoad(gameObject());
 
   switch (bannerPosition) {
-    case BannerPosition::Bottom: adPosition = gma::AdPosition::Bottom; break;
-    case BannerPosition::Top: adPosition = gma::AdPosition::Top; break;
-    case BannerPosition::TopLeft: adPosition = gma::AdPosition::TopLeft; break;
-    case BannerPosition::TopRight: adPosition = gma::AdPosition::TopRight; break;
-    case BannerPosition::BottomLeft: adPosition = gma::AdPosition::BottomLeft; break;
-    case BannerPosition::BottomRight: adPosition = gma::AdPosition::BottomRight; break;
-    case BannerPosition::Center: adPosition = gma::AdPosition::Center; break;
+    case BannerPosition::Bottom:
+      adPosition = gma::AdPosition::Bottom;
+      break;
+    case BannerPosition::Top:
+      adPosition = gma::AdPosition::Top;
+      break;
+    case BannerPosition::TopLeft:
+      adPosition = gma::AdPosition::TopLeft;
+      break;
+    case BannerPosition::TopRight:
+      adPosition = gma::AdPosition::TopRight;
+      break;
+    case BannerPosition::BottomLeft:
+      adPosition = gma::AdPosition::BottomLeft;
+      break;
+    case BannerPosition::BottomRight:
+      adPosition = gma::AdPosition::BottomRight;
+      break;
+    case BannerPosition::Center:
+      adPosition = gma::AdPosition::Center;
+      break;
   }
 
   switch (bannerSize) {
-    case BannerSize::Banner: adSize = gma::AdSize::Banner(); break;
-    case BannerSize::SmartBanner: adSize = gma::AdSize::SmartBanner(); break;
-    case BannerSize::MediumRectangle: adSize = gma::AdSize::MediumRectangle(); break;
-    case BannerSize::IABBanner: adSize = gma::AdSize::IABBanner(); break;
-    case BannerSize::Leaderboard: adSize = gma::AdSize::Leaderboard(); break;
+    case BannerSize::Banner:
+      adSize = gma::AdSize::Banner();
+      break;
+    case BannerSize::SmartBanner:
+      adSize = gma::AdSize::SmartBanner();
+      break;
+    case BannerSize::MediumRectangle:
+      adSize = gma::AdSize::MediumRectangle();
+      break;
+    case BannerSize::IABBanner:
+      adSize = gma::AdSize::IABBanner();
+      break;
+    case BannerSize::Leaderboard:
+      adSize = gma::AdSize::Leaderboard();
+      break;
     case BannerSize::Adaptive: {
       int width = AdaptiveWidth(engine::Screen::safeArea.width, float(engine::Screen::width),
                                 gma::MobileAds::GetDeviceScale());

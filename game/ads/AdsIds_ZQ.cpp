@@ -71,12 +71,18 @@ HAULER_COMPONENT(AdsIds_ZQ) {
 [[maybe_unused]] const bool kStatics = [] {
   using engine::ValueText;
   engine::RegisterStatic("AdsIds_ZQ", "adsCount", [] { return ValueText(AdsIds_ZQ::adsCount); });
-  engine::RegisterStatic("AdsIds_ZQ", "AdPriority0", [] { return ValueText(AdsIds_ZQ::AdPriority0); });
-  engine::RegisterStatic("AdsIds_ZQ", "AdPriority1", [] { return ValueText(AdsIds_ZQ::AdPriority1); });
-  engine::RegisterStatic("AdsIds_ZQ", "AdPriority2", [] { return ValueText(AdsIds_ZQ::AdPriority2); });
-  engine::RegisterStatic("AdsIds_ZQ", "AdPriority3", [] { return ValueText(AdsIds_ZQ::AdPriority3); });
-  engine::RegisterStatic("AdsIds_ZQ", "AdPriority4", [] { return ValueText(AdsIds_ZQ::AdPriority4); });
-  engine::RegisterStatic("AdsIds_ZQ", "CB_Promotion", [] { return ValueText(AdsIds_ZQ::CB_Promotion); });
+  engine::RegisterStatic("AdsIds_ZQ", "AdPriority0",
+                         [] { return ValueText(AdsIds_ZQ::AdPriority0); });
+  engine::RegisterStatic("AdsIds_ZQ", "AdPriority1",
+                         [] { return ValueText(AdsIds_ZQ::AdPriority1); });
+  engine::RegisterStatic("AdsIds_ZQ", "AdPriority2",
+                         [] { return ValueText(AdsIds_ZQ::AdPriority2); });
+  engine::RegisterStatic("AdsIds_ZQ", "AdPriority3",
+                         [] { return ValueText(AdsIds_ZQ::AdPriority3); });
+  engine::RegisterStatic("AdsIds_ZQ", "AdPriority4",
+                         [] { return ValueText(AdsIds_ZQ::AdPriority4); });
+  engine::RegisterStatic("AdsIds_ZQ", "CB_Promotion",
+                         [] { return ValueText(AdsIds_ZQ::CB_Promotion); });
   return true;
 }();
 

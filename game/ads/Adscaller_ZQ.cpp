@@ -100,11 +100,20 @@ void Adscaller_ZQ::ShowPauseAd() {
 void Adscaller_ZQ::AdSequence() {
   try {
     switch (count) {
-      case 0: AdCallMnager(AdsIds_ZQ::AdPriority0); break;
-      case 1: AdCallMnager(AdsIds_ZQ::AdPriority1); break;
-      case 2: AdCallMnager(AdsIds_ZQ::AdPriority2); break;
-      case 3: AdCallMnager(AdsIds_ZQ::AdPriority3); break;
-      default: break;
+      case 0:
+        AdCallMnager(AdsIds_ZQ::AdPriority0);
+        break;
+      case 1:
+        AdCallMnager(AdsIds_ZQ::AdPriority1);
+        break;
+      case 2:
+        AdCallMnager(AdsIds_ZQ::AdPriority2);
+        break;
+      case 3:
+        AdCallMnager(AdsIds_ZQ::AdPriority3);
+        break;
+      default:
+        break;
     }
   } catch (const std::exception& e) {
     engine::LogError(e.what());
@@ -115,10 +124,17 @@ void Adscaller_ZQ::AdCallMnager(int adnum) {
   try {
     switch (adnum) {
       case 0:
-      case 1: AdmobInterstitail(); break;
-      case 2: VelaInterstitail(); break;
-      case 3: ApplovinInterstial(); break;
-      default: break;  // no network: the walk ends here
+      case 1:
+        AdmobInterstitail();
+        break;
+      case 2:
+        VelaInterstitail();
+        break;
+      case 3:
+        ApplovinInterstial();
+        break;
+      default:
+        break;  // no network: the walk ends here
     }
   } catch (const std::exception& e) {
     engine::LogError(e.what());

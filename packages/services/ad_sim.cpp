@@ -164,8 +164,8 @@ std::uint64_t AdSim::StartLoad(std::string_view network, std::string_view kind, 
   AdRule rule = ReadAdRule(network, kind);
   std::string key = std::string(network) + "." + std::string(kind);
   State& s = S();
-  Load l{++s.lastId, key, engine::Time::unscaledTime + rule.loadSeconds, Draw(key, rule),
-         rule.error, std::move(done)};
+  Load l{++s.lastId,      key,        engine::Time::unscaledTime + rule.loadSeconds,
+         Draw(key, rule), rule.error, std::move(done)};
   s.loads.push_back(std::move(l));
   return s.lastId;
 }

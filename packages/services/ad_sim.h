@@ -32,7 +32,7 @@ AdRule ReadAdRule(std::string_view network, std::string_view kind);
 struct ShownAd {
   std::string network;  // "google", "video", "applovin"
   std::string kind;
-  std::string title;    // what the card says, e.g. "Google mobile ads"
+  std::string title;  // what the card says, e.g. "Google mobile ads"
   bool rewarded = false;
   float length = 5;
   float elapsed = 0;

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json_read.h"
 #include "engine/log.h"
 #include "engine/net/http.h"
 #include "engine/settings.h"
@@ -28,15 +29,15 @@ State& S() {
 }
 
 // The document's own faults (too large, not JSON, not an object); empty when it is good.
-std::string Parse(std::string_view text, nlohmann::json& out) {
-  if (text.size() > RemoteConfig::MaxBytes())
-    return "is larger than " + std::to_string(RemoteConfig::MaxBytes()) + " bytes";
-  try {
-    out = nlohmann::json::parse(text.begin(), text.end());
-  } catch (const std::exception& e) {
-    return std::string("is not valid JSON (") + e.what() + ")";
-  }
-  if (!out.is_object()) return "is not a JSON object of key: value";
+std::string Parse(std::string_view text, const std::string& source, nlohmann::json& out) {
+  std::string error;
+  engine::JsonLimits limits;
+  limits.maxBytes = RemoteConfig::MaxBytes();
+  limits.maxDepth = 16;
+  auto doc = engine::ParseJsonBounded(text, source, error, limits);
+  if (!doc) return error;
+  if (!doc->is_object()) return source + ": not a JSON object of key: value";
+  out = std::move(*doc);
   return {};
 }
 
@@ -52,12 +53,15 @@ void WriteFile(const std::string& text) {
     out.write(text.data(), std::streamsize(text.size()));
     out.flush();
     if (!out) {
-      engine::LogWarning("remote config: cannot write " + temp.string() + "; kept for this run only");
+      engine::LogWarning("remote config: cannot write " + temp.string() +
+                         "; kept for this run only");
       return;
     }
   }
   std::filesystem::rename(temp, file, ec);
-  if (ec) engine::LogWarning("remote config: cannot replace " + file.string() + " (" + ec.message() + ")");
+  if (ec)
+    engine::LogWarning("remote config: cannot replace " + file.string() + " (" + ec.message() +
+                       ")");
 }
 
 const nlohmann::json* Find(std::string_view key) {
@@ -82,9 +86,9 @@ std::size_t RemoteConfig::MaxBytes() {
 
 bool RemoteConfig::Apply(std::string_view text, const std::string& source) {
   nlohmann::json doc;
-  std::string fault = Parse(text, doc);
+  std::string fault = Parse(text, source, doc);
   if (!fault.empty()) {
-    engine::LogWarning("remote config: " + source + " " + fault + "; values kept");
+    engine::LogWarning("remote config: " + fault + "; values kept");
     return false;
   }
   S().values = std::move(doc);
@@ -128,7 +132,7 @@ int RemoteConfig::GetInt(std::string_view key, int def) {
     if (n >= INT32_MIN && n <= INT32_MAX) return int(n);
   }
   WarnOnce(key, "remote config: '" + std::string(key) + "' should be a whole number, not " +
-                    v->dump() .substr(0, 40) + "; using " + std::to_string(def));
+                    v->dump().substr(0, 40) + "; using " + std::to_string(def));
   return def;
 }
 

@@ -36,16 +36,17 @@ void Load(const std::string& name) {
   Placement& p = S().placements[name];
   if (p.load || p.ready) return;
   int generation = S().generation;
-  p.load = AdSim::StartLoad(kNetwork, name, [name, generation](bool filled, const std::string& error) {
-    if (S().generation != generation) return;
-    Placement& q = S().placements[name];
-    q.load = 0;
-    q.ready = filled;
-    if (!filled) {
-      engine::LogDebug("video ads: placement '" + name + "' failed to load: " + error);
-      Load(name);  // the service keeps trying by itself
-    }
-  });
+  p.load =
+      AdSim::StartLoad(kNetwork, name, [name, generation](bool filled, const std::string& error) {
+        if (S().generation != generation) return;
+        Placement& q = S().placements[name];
+        q.load = 0;
+        q.ready = filled;
+        if (!filled) {
+          engine::LogDebug("video ads: placement '" + name + "' failed to load: " + error);
+          Load(name);  // the service keeps trying by itself
+        }
+      });
 }
 
 }  // namespace
