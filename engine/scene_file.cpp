@@ -8,6 +8,7 @@
 #include "engine/component.h"
 #include "engine/engine.h"
 #include "engine/field_codec.h"
+#include "engine/json_read.h"
 #include "engine/registry.h"
 
 namespace engine {
@@ -48,11 +49,10 @@ bool ReadText(const std::filesystem::path& p, std::string& out) {
 }
 
 json ParseJson(const std::string& text, const std::string& file) {
-  try {
-    return json::parse(text, nullptr, true, true);
-  } catch (const json::parse_error& e) {
-    throw Failure{file + ": invalid JSON: " + e.what()};
-  }
+  std::string error;
+  auto j = ParseJsonBounded(text, file, error);
+  if (!j) throw Failure{error};
+  return std::move(*j);
 }
 
 std::unordered_map<std::string, json>& PrefabCache() {

@@ -27,6 +27,7 @@ class Settings {
   void Clear();
 
  private:
+  bool Load(const nlohmann::json& j, const std::string& source);
   const nlohmann::json* Find(std::string_view key) const;
   std::map<std::string, nlohmann::json, std::less<>> values_;
 };

@@ -10,6 +10,7 @@
 #include "engine/random.h"
 #include "engine/registry.h"
 #include "engine/render_data/render_data.h"
+#include "game/core/Coins.h"
 #include "game/core/LevelIndex.h"
 #include "game/core/PrefsManager.h"
 #include "game/mission/ObjectiveHandler.h"
@@ -178,11 +179,10 @@ void LevelManger::MakeCameraAnimate() {
 }
 
 void LevelManger::AddCoins(int coinstoAdd) {
-  coinsCounter += coinstoAdd;
+  coinsCounter = SaturatingAdd(coinsCounter, coinstoAdd);
   if (coinAdd) coinAdd->text = std::to_string(coinsCounter);
   // Mission coins are paid with the level reward on completion.
-  if (PrefsManager::GetGameMode() == "free")
-    PrefsManager::SetCoinsValue(PrefsManager::GetCoinsValue() + coinstoAdd);
+  if (PrefsManager::GetGameMode() == "free") AddToCoinBalance(coinstoAdd);
 }
 
 void LevelManger::CallLevelComplete() {

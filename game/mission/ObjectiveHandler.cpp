@@ -130,7 +130,7 @@ void ObjectiveHandler::Progressed() {
   level_caseScenerio();
   if (Progress >= ChainLength()) {
     if (UIManagerObject::instance)
-      UIManagerObject::instance->Invoke("ShowLevelComplete", 2.5f);
+      UIManagerObject::instance->ShowLevelCompleteAfter(2.5f);
     else
       engine::LogError("ObjectiveHandler: no HUD controller to complete the level");
     return;
