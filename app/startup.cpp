@@ -5,6 +5,7 @@
 #include "engine/assets/assets.h"
 #include "engine/field_codec.h"
 #include "engine/log.h"
+#include "engine/random.h"
 #include "engine/scene_file.h"
 #include "engine/scene_manager.h"
 #include "engine/settings.h"
@@ -16,6 +17,9 @@ namespace app {
 int StartGame(const Options& o) {
   engine::SetLogPrintLevel(o.verbose ? engine::LogLevel::Debug : engine::LogLevel::Warning);
   if (!o.config.empty()) engine::Settings::Get().LoadFile(o.config);
+  engine::Random::Seed(o.seed ? *o.seed : engine::Random::ClockSeed());
+  engine::LogInfo("random seed " + std::to_string(engine::Random::seed()) +
+                  " (replay with --seed " + std::to_string(engine::Random::seed()) + ")");
 
   engine::SetDataDir(o.dataDir.empty() ? engine::DefaultDataDir()
                                        : std::filesystem::path(o.dataDir));
