@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     }
   }
   // Objects go before the store closes, so nothing writes into a closed store.
-  engine::Engine::Get().Reset();
+  engine::ResetAll();
   engine::Store::Close();
   engine::LogInfo("hauler: exit status " + std::to_string(status));
   engine::CloseRunLog();

@@ -6,6 +6,7 @@
 #include "engine/bindings.h"
 #include "engine/field_codec.h"
 #include "engine/log.h"
+#include "engine/random.h"
 #include "engine/run_log.h"
 #include "engine/scene_file.h"
 #include "engine/scene_manager.h"
@@ -13,6 +14,7 @@
 #include "engine/settings_file.h"
 #include "engine/store/store.h"
 #include "engine/xdg.h"
+#include "packages/services/remote_config.h"
 
 namespace app {
 
@@ -56,6 +58,9 @@ int StartGame(const Options& o) {
   engine::LogInfo(std::string("hauler ") + HAULER_VERSION +
                   " starting; content folder: " + content.string());
   LoadSettings(o);
+  engine::Random::Seed(o.seed ? *o.seed : engine::Random::ClockSeed());
+  engine::LogInfo("random seed " + std::to_string(engine::Random::seed()) +
+                  " (replay with --seed " + std::to_string(engine::Random::seed()) + ")");
 
   engine::SetDataDir(o.dataDir.empty() ? engine::DefaultDataDir()
                                        : std::filesystem::path(o.dataDir));
@@ -66,6 +71,9 @@ int StartGame(const Options& o) {
                  engine::DataDir().c_str());
     return 3;
   }
+
+  // Remote values are read from the last fetch's file; a fresh fetch starts now when configured.
+  services::RemoteConfig::Start();
 
   try {
     engine::Assets::Get().LoadFolder((engine::ContentDir() / "assets").string());

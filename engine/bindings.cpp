@@ -64,7 +64,7 @@ void Bindings::ResetToDefaults() {
 
 void Bindings::LoadFromSettings() {
   ResetToDefaults();
-  nlohmann::json controls = Settings::Get().GetJson("controls");
+  nlohmann::json controls = Settings::Get().Value("controls");
   if (controls.is_null()) return;
   if (!controls.is_object()) {
     LogWarning(

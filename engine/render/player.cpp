@@ -17,6 +17,7 @@
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/platform/application.h"
 #include "engine/render/frame_clock.h"
 #include "engine/render/gl_util.h"
 #include "engine/render/input_feed.h"
@@ -221,10 +222,16 @@ bool Player::Open() {
     refreshRate_ = mode.refresh_rate;
   pace_ = vsync && o_.fixedStep <= 0;
   Requests() = {};
+  Application::SetUrlOpener([](const std::string& url) {
+    if (SDL_OpenURL(url.c_str()) == 0) return true;
+    LogWarning(std::string("player: SDL_OpenURL: ") + SDL_GetError());
+    return false;
+  });
   return true;
 }
 
 void Player::Close() {
+  Application::SetUrlOpener(nullptr);
   if (hookInstalled_) Engine::Get().hooks.render = previousRender_;
   if (audio_) {
     // Back to the silent backend before the device closes; the sources keep their state.
@@ -503,6 +510,10 @@ int Player::Run() {
     if (Requests().quit) {
       quit_ = true;
       exitCode_ = Requests().exitCode;
+    }
+    if (Application::quitRequested()) {
+      quit_ = true;
+      exitCode_ = Application::exitCode();
     }
     if (o_.maxFrames > 0 && frames_ >= o_.maxFrames) quit_ = true;
   }

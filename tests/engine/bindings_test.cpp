@@ -96,7 +96,7 @@ TEST_F(BindingsTest, SavedSettingsKeepEveryValueTheCommentsAndTheFileBefore) {
   Bindings::Get().LoadFromSettings();
   EXPECT_EQ(Keys("leverUp"), (Names{"T"}));
   EXPECT_EQ(Settings::Get().GetString("probeAddress"), "127.0.0.1");
-  EXPECT_FLOAT_EQ(Settings::Get().GetFloat("musicVolume"), 0.7f);
+  EXPECT_FLOAT_EQ(Settings::Get().GetFloat("audio.music_volume"), 0.7f);
   engine::SetSettingsPath({});
   std::filesystem::remove_all(dir);
 }
