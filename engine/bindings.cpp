@@ -23,7 +23,7 @@ std::vector<ActionBinding> Defaults() {
       {"nitrous", "Nitrous", {"Left Shift", "Right Shift"}, {"x", "rightshoulder"}},
       {"leverUp", "Forks up", {"R"}, {"-righty"}},
       {"leverDown", "Forks down", {"F"}, {"+righty"}},
-      {"pause", "Pause", {"Escape"}, {"start"}},
+      {"pause", "Pause", {}, {"start"}},
       {"back", "Back", {"Escape"}, {"b", "back"}},
   };
 }
@@ -94,10 +94,9 @@ void Bindings::LoadFromSettings() {
         (std::string(device) == "keyboard" ? a->keys : a->pad) = std::move(*names);
     }
   }
-  // Escape always leaves a screen, whatever the file says.
+  // Escape always leaves a screen (and pauses in play), whatever the file says.
   for (ActionBinding& a : actions_)
-    if ((a.action == "pause" || a.action == "back") &&
-        std::find(a.keys.begin(), a.keys.end(), kReservedKey) == a.keys.end())
+    if (a.action == "back" && std::find(a.keys.begin(), a.keys.end(), kReservedKey) == a.keys.end())
       a.keys.push_back(kReservedKey);
 }
 

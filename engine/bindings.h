@@ -33,7 +33,7 @@ class Bindings {
 
   // Makes `key` the first key of `action` and takes it off every other action, so one key never
   // does two things. Refused (false) for an unknown action, an empty key or "Escape", which
-  // stays on pause and back so a player can always leave a screen.
+  // stays on back (the HUD's pause button in play) so a player can always leave a screen.
   bool RebindKey(std::string_view action, const std::string& key);
 
   nlohmann::json ToJson() const;

@@ -141,9 +141,11 @@ void InputFeed::OnEvent(const SDL_Event& e, Vec2 scale, Vec2 size) {
       Resolve();
       SDL_Scancode code = e.key.keysym.scancode;
       if (down) Input::PressKey(SDL_GetScancodeName(code));
-      // Android's back key always pauses and goes back, as the system expects.
+      // Escape is "back" by default: in play the pause button is the HUD's back button, so one
+      // key both pauses and closes the topmost dialog without doing both at once. Android's
+      // back key is always "back", as the system expects.
       bool systemBack = e.key.keysym.sym == SDLK_AC_BACK;
-      if (systemBack || Bound(button::kPause, code)) Input::SetButton(button::kPause, down);
+      if (Bound(button::kPause, code)) Input::SetButton(button::kPause, down);
       if (systemBack || Bound(button::kBack, code)) Input::SetButton(button::kBack, down);
       break;
     }

@@ -35,7 +35,7 @@ TEST_F(BindingsTest, SettingsReplaceWhatTheyNameAndBadEntriesKeepTheDefault) {
   engine::LogCapture log;
   ASSERT_TRUE(Settings::Get().LoadText(R"({"controls": {
       "keyboard": {"throttle": ["I", "Keypad 8"], "brake": "K", "nitrous": [1, 2],
-                   "jump": ["J"], "pause": ["P"]},
+                   "jump": ["J"], "pause": ["P"], "back": ["Backspace"]},
       "gamepad": {"handbrake": ["b"], "steerLeft": "not a list of names but fine"}}})",
                                        "test"));
   Bindings::Get().LoadFromSettings();
@@ -44,7 +44,8 @@ TEST_F(BindingsTest, SettingsReplaceWhatTheyNameAndBadEntriesKeepTheDefault) {
   EXPECT_EQ(Keys("nitrous"), (Names{"Left Shift", "Right Shift"}));
   EXPECT_TRUE(log.Contains("controls.keyboard.nitrous"));
   EXPECT_TRUE(log.Contains("controls.keyboard.jump names no action"));
-  EXPECT_EQ(Keys("pause"), (Names{"P", "Escape"}));  // Escape always pauses
+  EXPECT_EQ(Keys("pause"), (Names{"P"}));
+  EXPECT_EQ(Keys("back"), (Names{"Backspace", "Escape"}));  // Escape always goes back
   EXPECT_EQ(Pad("handbrake"), (Names{"b"}));
   EXPECT_EQ(Keys("steerLeft"), (Names{"A", "Left"}));
 
@@ -67,7 +68,7 @@ TEST_F(BindingsTest, RebindingMovesAKeyAndRefusesWhatWouldTrapThePlayer) {
   EXPECT_FALSE(Bindings::Get().RebindKey("throttle", "Escape"));
   EXPECT_FALSE(Bindings::Get().RebindKey("throttle", ""));
   EXPECT_FALSE(Bindings::Get().RebindKey("fly", "G"));
-  EXPECT_EQ(Bindings::Get().ActionsOfKey("Escape"), (Names{"pause", "back"}));
+  EXPECT_EQ(Bindings::Get().ActionsOfKey("Escape"), (Names{"back"}));
   EXPECT_EQ(engine::BindingText(Keys("nitrous")), "Left Shift / Right Shift");
 }
 
