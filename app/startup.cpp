@@ -10,6 +10,7 @@
 #include "engine/scene_manager.h"
 #include "engine/settings.h"
 #include "engine/store/store.h"
+#include "packages/services/remote_config.h"
 
 namespace app {
 
@@ -29,6 +30,9 @@ int StartGame(const Options& o) {
                  engine::DataDir().c_str());
     return 3;
   }
+
+  // Remote values are read from the last fetch's file; a fresh fetch starts now when configured.
+  services::RemoteConfig::Start();
 
   try {
     engine::Assets::Get().LoadFolder((engine::ContentDir() / "assets").string());

@@ -1,4 +1,5 @@
 #include "engine/engine.h"
+#include "engine/service_poll.h"
 
 #include <algorithm>
 
@@ -255,6 +256,7 @@ void Engine::Tick(float unscaled) {
   ticking_ = true;
   Input::BeginFrame();  // presses fed since the last frame read as "down" in this one
 
+  PollServices();   // answers of the platform services (HTTP, ad networks, toasts)
   RunStarts();      // 1
   RunFixedSteps();  // 2
   CompactUpdaters();

@@ -23,6 +23,8 @@ class Settings {
   float GetFloat(std::string_view key, float def = 0) const;
   bool GetBool(std::string_view key, bool def = false) const;
   bool Has(std::string_view key) const;
+  // The raw value, for settings that take more than one type; null when absent.
+  nlohmann::json Value(std::string_view key) const;
   void Set(std::string_view key, nlohmann::json value);
   void Clear();
 

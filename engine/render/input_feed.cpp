@@ -69,10 +69,10 @@ void InputFeed::OnEvent(const SDL_Event& e, Vec2 scale, Vec2 size) {
     case SDL_KEYUP: {
       if (e.key.repeat) break;
       bool down = e.type == SDL_KEYDOWN;
-      if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
-        Input::SetButton(button::kPause, down);
+      // Escape is "back" only: in play the pause button is the HUD's back button, so one key
+      // both pauses and closes the topmost dialog without doing both at once.
+      if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
         Input::SetButton(button::kBack, down);
-      }
       break;
     }
     // Touches also arrive as mouse events (SDL synthesises them for the first finger), which is

@@ -4,7 +4,7 @@
 // raw "device.x" (left/right) and "device.y" (up/down) -1..1 for on-screen controls, and
 // "lever" -1..1 for the forklift's fork lever.
 //   keyboard  W/Up throttle, S/Down brake, A/D or Left/Right steer, Space handbrake,
-//             Shift nitrous, R/F lever up/down, Escape pause and back
+//             Shift nitrous, R/F lever up/down, Escape back (the HUD's pause button in play)
 //   gamepad   right/left trigger throttle/brake, left stick or d-pad steer, right stick up/down
 //             lever, A handbrake, X or right shoulder nitrous, Start pause, B back
 #include <SDL.h>
