@@ -69,6 +69,12 @@ void InputFeed::OnEvent(const SDL_Event& e, Vec2 scale, Vec2 size) {
     case SDL_KEYUP: {
       if (e.key.repeat) break;
       bool down = e.type == SDL_KEYDOWN;
+      // Held keys come from the events, so a key pressed and let go between two frames (or fed
+      // by a test) is seen like any other.
+      if (down)
+        keys_.insert(e.key.keysym.scancode);
+      else
+        keys_.erase(e.key.keysym.scancode);
       // Escape is "back" only: in play the pause button is the HUD's back button, so one key
       // both pauses and closes the topmost dialog without doing both at once.
       if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
@@ -144,16 +150,14 @@ void InputFeed::OnEvent(const SDL_Event& e, Vec2 scale, Vec2 size) {
 }
 
 void InputFeed::Update() {
-  const Uint8* k = SDL_GetKeyboardState(nullptr);
-  bool up = k[SDL_SCANCODE_W] || k[SDL_SCANCODE_UP];
-  bool down = k[SDL_SCANCODE_S] || k[SDL_SCANCODE_DOWN];
-  float throttle = up ? 1.0f : 0.0f;
-  float brake = down ? 1.0f : 0.0f;
-  float steer = float((k[SDL_SCANCODE_D] || k[SDL_SCANCODE_RIGHT]) ? 1 : 0) -
-                float((k[SDL_SCANCODE_A] || k[SDL_SCANCODE_LEFT]) ? 1 : 0);
-  bool handbrake = k[SDL_SCANCODE_SPACE];
-  bool nitrous = k[SDL_SCANCODE_LSHIFT] || k[SDL_SCANCODE_RSHIFT];
-  float lever = float(k[SDL_SCANCODE_R] ? 1 : 0) - float(k[SDL_SCANCODE_F] ? 1 : 0);
+  auto key = [this](SDL_Scancode c) { return keys_.count(c) != 0; };
+  float up = key(SDL_SCANCODE_W) || key(SDL_SCANCODE_UP) ? 1.0f : 0.0f;
+  float down = key(SDL_SCANCODE_S) || key(SDL_SCANCODE_DOWN) ? 1.0f : 0.0f;
+  float x = float(key(SDL_SCANCODE_D) || key(SDL_SCANCODE_RIGHT) ? 1 : 0) -
+            float(key(SDL_SCANCODE_A) || key(SDL_SCANCODE_LEFT) ? 1 : 0);
+  bool handbrake = key(SDL_SCANCODE_SPACE);
+  bool nitrous = key(SDL_SCANCODE_LSHIFT) || key(SDL_SCANCODE_RSHIFT);
+  float lever = float(key(SDL_SCANCODE_R) ? 1 : 0) - float(key(SDL_SCANCODE_F) ? 1 : 0);
   for (auto& [id, pad] : pads_) {
     auto axisOf = [pad = pad](SDL_GameControllerAxis a) {
       return SDL_GameControllerGetAxis(pad, a);
@@ -161,45 +165,32 @@ void InputFeed::Update() {
     auto held = [pad = pad](SDL_GameControllerButton b) {
       return SDL_GameControllerGetButton(pad, b) != 0;
     };
-    throttle = std::max(throttle, TriggerValue(axisOf(SDL_CONTROLLER_AXIS_TRIGGERRIGHT)));
-    brake = std::max(brake, TriggerValue(axisOf(SDL_CONTROLLER_AXIS_TRIGGERLEFT)));
-    steer += StickValue(axisOf(SDL_CONTROLLER_AXIS_LEFTX));
-    if (held(SDL_CONTROLLER_BUTTON_DPAD_LEFT)) steer -= 1;
-    if (held(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) steer += 1;
+    up = std::max(up, TriggerValue(axisOf(SDL_CONTROLLER_AXIS_TRIGGERRIGHT)));
+    down = std::max(down, TriggerValue(axisOf(SDL_CONTROLLER_AXIS_TRIGGERLEFT)));
+    x += StickValue(axisOf(SDL_CONTROLLER_AXIS_LEFTX));
+    if (held(SDL_CONTROLLER_BUTTON_DPAD_LEFT)) x -= 1;
+    if (held(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) x += 1;
     handbrake = handbrake || held(SDL_CONTROLLER_BUTTON_A);
     nitrous = nitrous || held(SDL_CONTROLLER_BUTTON_X) || held(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
     lever -= StickValue(axisOf(SDL_CONTROLLER_AXIS_RIGHTY));  // SDL's stick y grows downwards
   }
-  // Raw device axes for on-screen controls that interpret them, then the driving axes.
-  std::map<std::string, float> axes = {
-      {kDeviceX, steer},     {kDeviceY, throttle - brake}, {axis::kThrottle, throttle},
-      {axis::kBrake, brake}, {axis::kSteer, steer},        {kLever, lever},
-  };
-  std::map<std::string, bool> buttons = {{button::kHandbrake, handbrake},
-                                         {button::kNitrous, nitrous}};
-  // What on-screen controls hold adds to the devices (pedals take the stronger press).
-  for (const auto& [name, v] : overlayAxes_) {
-    auto it = axes.find(name);
-    if (it == axes.end()) {
-      axes[name] = v;
-    } else if (name == axis::kThrottle || name == axis::kBrake) {
-      it->second = std::max(it->second, v);
-    } else {
-      it->second += v;
-    }
-  }
-  for (const auto& [name, held] : overlayButtons_) buttons[name] = buttons[name] || held;
-  for (const auto& [name, v] : axes)
-    Input::SetAxis(name,
-                   name == axis::kThrottle || name == axis::kBrake ? Clamp01(v) : Clamp(v, -1, 1));
-  for (const auto& [name, held] : buttons) Input::SetButton(name, held);
+  // Raw device axes only: the vehicle package's controls make the driving axes from them.
+  float y = up - down;
+  x += OverlayAxis(kDeviceX);
+  y += OverlayAxis(kDeviceY);
+  lever += OverlayAxis(kLever);
+  Input::SetAxis(kDeviceX, Clamp(x, -1, 1));
+  Input::SetAxis(kDeviceY, Clamp(y, -1, 1));
+  Input::SetAxis(kLever, Clamp(lever, -1, 1));
+  Input::SetButton(button::kHandbrake, handbrake || OverlayButton(button::kHandbrake));
+  Input::SetButton(button::kNitrous, nitrous || OverlayButton(button::kNitrous));
 }
 
 void InputFeed::ReleaseAll() {
   ClearOverlay();
   pointers_.clear();
-  for (const char* a : {axis::kThrottle, axis::kBrake, axis::kSteer, kDeviceX, kDeviceY, kLever})
-    Input::SetAxis(a, 0);
+  keys_.clear();
+  for (const char* a : {kDeviceX, kDeviceY, kLever}) Input::SetAxis(a, 0);
   for (const char* b : {button::kHandbrake, button::kNitrous, button::kPause, button::kBack})
     if (Input::GetButton(b)) Input::SetButton(b, false);
   for (int b = 0; b < 3; ++b)
