@@ -83,7 +83,7 @@ Color Asphalt(const Texture& t, float u, float v, int x, int y, uint32_t seed) {
   float patch = Fbm(u, v, 4, 3, seed);
   float grain = Rand01(uint32_t(x), uint32_t(y), seed + 3);
   Color c = Mix(t.a, t.b, patch);
-  if (grain > 0.93f) c = Mix(c, t.c, 0.35f);
+  if (grain > 0.95f) c = Shade(c, 1.35f);  // light stones in the binder
   return Shade(c, 0.92f + 0.16f * grain);
 }
 
@@ -104,7 +104,7 @@ Color Grass(const Texture& t, float u, float v, int x, int y, uint32_t seed) {
                  Rand01(uint32_t(x), uint32_t(y / 3), seed + 9) * 0.4f;
   Color c = Mix(t.a, t.b, clump * 0.7f + blades * 0.5f);
   c = Shade(c, 0.8f + 0.35f * blades);
-  if (Rand01(uint32_t(x / 2), uint32_t(y / 2), seed + 13) > 0.996f) c = t.c;
+  if (Rand01(uint32_t(x / 2), uint32_t(y / 2), seed + 13) > 0.9985f) c = t.c;
   return c;
 }
 
