@@ -7,6 +7,7 @@
 #include "app/script.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/platform/application.h"
 #include "engine/scene_manager.h"
 #include "engine/time.h"
 
@@ -34,7 +35,7 @@ int RunHeadless(const Options& o, ScriptView view) {
   float dt = 1.0f / float(o.fps);
   std::printf("headless: running %d frames at %d fps from scene %d (%s)\n", frames, o.fps, o.scene,
               engine::SceneManager::GetActiveScene().name.c_str());
-  for (int i = 0; i < frames; ++i) {
+  for (int i = 0; i < frames && !engine::Application::quitRequested(); ++i) {
     engine::Engine::Get().Tick(dt);
     if (!engine::SceneManager::lastError().empty()) {
       std::fprintf(stderr, "hauler: scene refused: %s\n",
@@ -42,9 +43,10 @@ int RunHeadless(const Options& o, ScriptView view) {
       return 2;
     }
   }
+  if (engine::Application::quitRequested()) std::printf("headless: the game quit\n");
   std::printf("headless: done at game time %.2f s in scene %s\n", double(engine::Time::time),
               engine::SceneManager::GetActiveScene().name.c_str());
-  return 0;
+  return engine::Application::exitCode();
 }
 
 }  // namespace app

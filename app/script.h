@@ -4,11 +4,6 @@
 #include <string>
 #include <vector>
 
-namespace engine {
-class Component;
-class GameObject;
-}  // namespace engine
-
 namespace app {
 
 struct ScriptLine {
@@ -32,31 +27,18 @@ class ScriptRunner {
   explicit ScriptRunner(int fps, ScriptView view = {}) : fps_(fps), view_(std::move(view)) {}
   // Exit status: 0 every check passed, 1 a check failed, 2 a bad command or a refused scene.
   int Run(const std::vector<ScriptLine>& lines);
-  // Checks every command's name and argument count before anything runs.
+  // Checks every command's name, argument count and numbers before anything runs.
   bool Validate(const std::vector<ScriptLine>& lines, std::string& error) const;
 
- private:
-  struct Failure {
-    int status;
-    std::string message;
-  };
-  void Execute(const ScriptLine& line);
-  void Expect(const std::vector<std::string>& words);
-  // Argument readers: a missing object or component fails the check, a malformed word is bad input.
-  engine::GameObject* object(const std::string& path) const;
-  engine::Component* component(const std::string& ref) const;
-  float number(const std::string& word) const;
-  int integer(const std::string& word) const;
+  // For the command handlers.
   void RunFrames(int n);
   void RunSeconds(float s);
-  [[noreturn]] void Fail(const std::string& message) const;
-  [[noreturn]] void Bad(const std::string& message) const;
-  void Check(bool ok, const std::string& what, const std::string& expected,
-             const std::string& actual) const;
+  int fps() const { return fps_; }
+  const ScriptView& view() const { return view_; }
 
+ private:
   int fps_;
   ScriptView view_;
-  const ScriptLine* current_ = nullptr;
 };
 
 }  // namespace app

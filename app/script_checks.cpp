@@ -1,13 +1,16 @@
-// The checks of scenario scripts: `expect WHAT ...`.
+// The checks of scenario scripts: `expect WHAT ...`, their part of the command table.
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 
 #include "app/script.h"
+#include "app/script_commands.h"
 #include "app/script_text.h"
 #include "engine/audio/audio_source.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/platform/application.h"
 #include "engine/registry.h"
 #include "engine/scene_manager.h"
 #include "engine/store/store.h"
@@ -18,100 +21,214 @@ namespace app {
 
 using engine::GameObject;
 
-void ScriptRunner::Expect(const std::vector<std::string>& w) {
+namespace {
+
+// "expect inactive" -> "inactive": what the check is after.
+std::string What(const ScriptArgs& a) {
+  return a.name().substr(a.name().find(' ') + 1);
+}
+
+void ActiveState(ScriptRunner&, const ScriptArgs& a) {
+  bool active = a.Object(0)->activeInHierarchy();
+  Check(active == (What(a) == "active"), a[0], What(a), active ? "active" : "inactive");
+}
+
+void Missing(ScriptRunner&, const ScriptArgs& a) {
+  Check(engine::Engine::Get().Find(a[0]) == nullptr, a[0], "no object", "an object");
+}
+
+void EnabledState(ScriptRunner&, const ScriptArgs& a) {
+  bool e = a.Component(0)->enabled();
+  Check(e == (What(a) == "enabled"), a[0], What(a), e ? "enabled" : "disabled");
+}
+
+void TextIs(ScriptRunner&, const ScriptArgs& a) {
+  auto* t = a.Object(0)->GetComponent<engine::Text>();
+  if (!t) Fail("'" + a[0] + "' has no Text");
+  bool whole = What(a) == "text";
+  bool ok = whole ? t->text == a[1] : t->text.find(a[1]) != std::string::npos;
+  Check(ok, a[0], (whole ? "\"" : "text containing \"") + a[1] + "\"", "\"" + t->text + "\"");
+}
+
+// A field or probe printed as text, as `expect field` compares it.
+std::string FieldText(const ScriptArgs& a) {
+  engine::Component* c = a.Component(0);
+  const engine::FieldInfo* f = c->typeInfo() ? c->typeInfo()->FindReadable(a[1]) : nullptr;
+  if (!f) Bad(std::string(c->typeName()) + " has no readable field '" + a[1] + "'");
+  return f->print(*c);
+}
+
+float FieldNumber(const ScriptArgs& a, std::string& actual) {
+  actual = FieldText(a);
+  float v = 0;
+  if (!ToFloat(actual, v)) Fail(a[1] + " is not a number: " + actual);
+  return v;
+}
+
+void FieldIs(ScriptRunner&, const ScriptArgs& a) {
+  std::string actual = FieldText(a);
+  Check(actual == a[2], a[0] + "." + a[1], "\"" + a[2] + "\"", "\"" + actual + "\"");
+}
+
+void FieldNear(ScriptRunner&, const ScriptArgs& a) {
+  std::string actual;
+  float v = FieldNumber(a, actual);
+  Check(std::fabs(v - a.Number(2)) <= a.Number(3), a[0] + "." + a[1], a[2] + " +- " + a[3], actual);
+}
+
+void FieldAboveBelow(ScriptRunner&, const ScriptArgs& a) {
+  std::string actual;
+  float v = FieldNumber(a, actual);
+  bool ok = What(a) == "above" ? v > a.Number(2) : v < a.Number(2);
+  Check(ok, a[0] + "." + a[1], What(a) + " " + a[2], actual);
+}
+
+void StoreIs(ScriptRunner&, const ScriptArgs& a) {
   auto& store = engine::Store::Get();
-  const std::string& what = w[1];
-  if (what == "active" || what == "inactive") {
-    GameObject* g = object(w[2]);
-    bool a = g->activeInHierarchy();
-    Check(a == (what == "active"), w[2], what, a ? "active" : "inactive");
-  } else if (what == "missing") {
-    Check(engine::Engine::Get().Find(w[2]) == nullptr, w[2], "no object", "an object");
-  } else if (what == "enabled" || what == "disabled") {
-    bool e = component(w[2])->enabled();
-    Check(e == (what == "enabled"), w[2], what, e ? "enabled" : "disabled");
-  } else if (what == "text" || what == "text-contains") {
-    GameObject* g = object(w[2]);
-    auto* t = g->GetComponent<engine::Text>();
-    if (!t) Fail("'" + w[2] + "' has no Text");
-    bool ok = what == "text" ? t->text == w[3] : t->text.find(w[3]) != std::string::npos;
-    Check(ok, w[2], (what == "text" ? "\"" : "text containing \"") + w[3] + "\"",
-          "\"" + t->text + "\"");
-  } else if (what == "field" || what == "near" || what == "above" || what == "below") {
-    engine::Component* c = component(w[2]);
-    const engine::FieldInfo* f = c->typeInfo() ? c->typeInfo()->FindReadable(w[3]) : nullptr;
-    if (!f) Bad(std::string(c->typeName()) + " has no readable field '" + w[3] + "'");
-    std::string actual = f->print(*c);
-    if (what == "field") {
-      Check(actual == w[4], w[2] + "." + w[3], "\"" + w[4] + "\"", "\"" + actual + "\"");
-    } else if (what == "above" || what == "below") {
-      float a = 0;
-      if (!ToFloat(actual, a)) Fail(w[3] + " is not a number: " + actual);
-      bool ok = what == "above" ? a > number(w[4]) : a < number(w[4]);
-      Check(ok, w[2] + "." + w[3], what + " " + w[4], actual);
-    } else {
-      float a = 0;
-      if (!ToFloat(actual, a)) Fail(w[3] + " is not a number: " + actual);
-      Check(std::fabs(a - number(w[4])) <= number(w[5]), w[2] + "." + w[3], w[4] + " +- " + w[5],
-            actual);
-    }
-  } else if (what == "store") {
-    const std::string& key = w[3];
-    if (w[2] == "int") {
-      int a = store.GetInt(key, 0);
-      Check(store.HasKey(key) && a == integer(w[4]), "store " + key, w[4],
-            store.HasKey(key) ? std::to_string(a) : "absent");
-    } else if (w[2] == "float") {
-      float a = store.GetFloat(key, 0);
-      Check(store.HasKey(key) && std::fabs(a - number(w[4])) < 1e-4f, "store " + key, w[4],
-            store.HasKey(key) ? Fmt(a) : "absent");
-    } else if (w[2] == "string") {
-      std::string a = store.GetString(key, "");
-      Check(store.HasKey(key) && a == w[4], "store " + key, "\"" + w[4] + "\"",
-            store.HasKey(key) ? "\"" + a + "\"" : "absent");
-    } else {
-      Bad("expect store int|float|string KEY VALUE");
-    }
-  } else if (what == "timescale") {
-    Check(std::fabs(engine::Time::timeScale - number(w[2])) < 1e-5f, "time scale", w[2],
-          Fmt(engine::Time::timeScale));
-  } else if (what == "log" || what == "no-log") {
-    bool seen = engine::LogContains(w[2]);
-    Check(seen == (what == "log"), "log",
-          (what == "log" ? "a line containing \"" : "no line containing \"") + w[2] + "\"",
-          seen ? "such a line" : "none");
-  } else if (what == "invoking" || what == "not-invoking") {
-    bool p = component(w[2])->IsInvoking(w[3]);
-    Check(p == (what == "invoking"), w[2] + " " + w[3],
-          what == "invoking" ? "pending" : "not pending", p ? "pending" : "not pending");
-  } else if (what == "scene") {
-    auto s = engine::SceneManager::GetActiveScene();
-    int idx = -1;
-    bool ok = ToInt(w[2], idx) ? s.buildIndex == idx : s.name == w[2];
-    Check(ok, "active scene", w[2], std::to_string(s.buildIndex) + " (" + s.name + ")");
-  } else if (what == "listener-volume") {
-    Check(std::fabs(engine::AudioListener::volume() - number(w[2])) < 1e-4f, "listener volume",
-          w[2], Fmt(engine::AudioListener::volume()));
-  } else if (what == "playing" || what == "not-playing") {
-    GameObject* g = object(w[2]);
-    auto* s = g->GetComponent<engine::AudioSource>();
-    if (!s) Fail("'" + w[2] + "' has no AudioSource");
-    bool p = s->isPlaying() && s->isActiveAndEnabled();
-    Check(p == (what == "playing"), w[2], what, p ? "playing" : "not playing");
-  } else if (what == "position") {
-    engine::Vec3 p = object(w[2])->transform.position();
-    engine::Vec3 e{number(w[3]), number(w[4]), number(w[5])};
-    Check(engine::Distance(p, e) <= number(w[6]), w[2] + " position",
-          w[3] + " " + w[4] + " " + w[5], engine::ValueText(p));
-  } else if (what == "file-contains") {
-    auto path = engine::DataDir() / w[2];
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    bool ok = in.good() || !ss.str().empty();
-    Check(ok && ss.str().find(w[3]) != std::string::npos, path.string(),
-          "a file containing \"" + w[3] + "\"", ok ? "other contents" : "no file");
+  const std::string& key = a[1];
+  bool has = store.HasKey(key);
+  if (a[0] == "int") {
+    int want = ParseInt(a[2], INT_MIN, INT_MAX, "VALUE");
+    int v = store.GetInt(key, 0);
+    Check(has && v == want, "store " + key, a[2], has ? std::to_string(v) : "absent");
+  } else if (a[0] == "float") {
+    float want = ParseNumber(a[2], -3e38, 3e38, "VALUE");
+    float v = store.GetFloat(key, 0);
+    Check(has && std::fabs(v - want) < 1e-4f, "store " + key, a[2], has ? Fmt(v) : "absent");
+  } else if (a[0] == "string") {
+    std::string v = store.GetString(key, "");
+    Check(has && v == a[2], "store " + key, "\"" + a[2] + "\"", has ? "\"" + v + "\"" : "absent");
+  } else {
+    Bad("expect store int|float|string KEY VALUE");
   }
+}
+
+void TimeScaleIs(ScriptRunner&, const ScriptArgs& a) {
+  Check(std::fabs(engine::Time::timeScale - a.Number(0)) < 1e-5f, "time scale", a[0],
+        Fmt(engine::Time::timeScale));
+}
+
+void LogHas(ScriptRunner&, const ScriptArgs& a) {
+  bool want = What(a) == "log";
+  bool seen = engine::LogContains(a[0]);
+  Check(seen == want, "log",
+        (want ? "a line containing \"" : "no line containing \"") + a[0] + "\"",
+        seen ? "such a line" : "none");
+}
+
+void Invoking(ScriptRunner&, const ScriptArgs& a) {
+  bool want = What(a) == "invoking";
+  bool p = a.Component(0)->IsInvoking(a[1]);
+  Check(p == want, a[0] + " " + a[1], want ? "pending" : "not pending",
+        p ? "pending" : "not pending");
+}
+
+void SceneIs(ScriptRunner&, const ScriptArgs& a) {
+  auto s = engine::SceneManager::GetActiveScene();
+  int idx = -1;
+  bool ok = ToInt(a[0], idx) ? s.buildIndex == idx : s.name == a[0];
+  Check(ok, "active scene", a[0], std::to_string(s.buildIndex) + " (" + s.name + ")");
+}
+
+void ListenerVolume(ScriptRunner&, const ScriptArgs& a) {
+  Check(std::fabs(engine::AudioListener::volume() - a.Number(0)) < 1e-4f, "listener volume", a[0],
+        Fmt(engine::AudioListener::volume()));
+}
+
+void Playing(ScriptRunner&, const ScriptArgs& a) {
+  auto* s = a.Object(0)->GetComponent<engine::AudioSource>();
+  if (!s) Fail("'" + a[0] + "' has no AudioSource");
+  bool p = s->isPlaying() && s->isActiveAndEnabled();
+  Check(p == (What(a) == "playing"), a[0], What(a), p ? "playing" : "not playing");
+}
+
+void Position(ScriptRunner&, const ScriptArgs& a) {
+  engine::Vec3 p = a.Object(0)->transform.position();
+  engine::Vec3 e{a.Number(1), a.Number(2), a.Number(3)};
+  Check(engine::Distance(p, e) <= a.Number(4), a[0] + " position", a[1] + " " + a[2] + " " + a[3],
+        engine::ValueText(p));
+}
+
+void FileContains(ScriptRunner&, const ScriptArgs& a) {
+  auto path = engine::DataDir() / a[0];
+  std::ifstream in(path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  bool ok = in.good() || !ss.str().empty();
+  if (What(a) == "file-lacks") {
+    // A missing file lacks every text.
+    Check(ss.str().find(a[1]) == std::string::npos, path.string(),
+          "a file without \"" + a[1] + "\"", "a file containing it");
+    return;
+  }
+  Check(ok && ss.str().find(a[1]) != std::string::npos, path.string(),
+        "a file containing \"" + a[1] + "\"", ok ? "other contents" : "no file");
+}
+
+void OpenedUrl(ScriptRunner&, const ScriptArgs& a) {
+  bool want = What(a) == "opened-url";
+  const auto& urls = engine::Application::openedUrls();
+  bool seen = std::any_of(urls.begin(), urls.end(),
+                          [&](const std::string& u) { return u.find(a[0]) != std::string::npos; });
+  std::string all;
+  for (auto& u : urls) all += (all.empty() ? "" : ", ") + u;
+  Check(seen == want, "opened web addresses",
+        (want ? "an address containing \"" : "none containing \"") + a[0] + "\"",
+        all.empty() ? "none" : all);
+}
+
+void QuitAsked(ScriptRunner&, const ScriptArgs& a) {
+  bool want = What(a) == "quit";
+  bool q = engine::Application::quitRequested();
+  Check(q == want, "quit", want ? "requested" : "not requested", q ? "requested" : "not requested");
+}
+
+constexpr double kAny = kAnyNumber;
+
+const ScriptCommand kChecks[] = {
+    {"expect active", {Word("PATH")}, ActiveState},
+    {"expect inactive", {Word("PATH")}, ActiveState},
+    {"expect missing", {Word("PATH")}, Missing},
+    {"expect enabled", {Word("PATH#Type")}, EnabledState},
+    {"expect disabled", {Word("PATH#Type")}, EnabledState},
+    {"expect text", {Word("PATH"), Word("TEXT")}, TextIs},
+    {"expect text-contains", {Word("PATH"), Word("PART")}, TextIs},
+    {"expect field", {Word("PATH#Type"), Word("FIELD"), Word("VALUE")}, FieldIs},
+    {"expect near",
+     {Word("PATH#Type"), Word("FIELD"), Number("VALUE", -kAny, kAny), Number("TOLERANCE", 0, kAny)},
+     FieldNear},
+    {"expect above",
+     {Word("PATH#Type"), Word("FIELD"), Number("VALUE", -kAny, kAny)},
+     FieldAboveBelow},
+    {"expect below",
+     {Word("PATH#Type"), Word("FIELD"), Number("VALUE", -kAny, kAny)},
+     FieldAboveBelow},
+    {"expect store", {Word("int|float|string"), Word("KEY"), Word("VALUE")}, StoreIs},
+    {"expect timescale", {Number("V", 0, 100)}, TimeScaleIs},
+    {"expect log", {Word("PART")}, LogHas},
+    {"expect no-log", {Word("PART")}, LogHas},
+    {"expect invoking", {Word("PATH#Type"), Word("OPERATION")}, Invoking},
+    {"expect not-invoking", {Word("PATH#Type"), Word("OPERATION")}, Invoking},
+    {"expect scene", {Word("INDEX_OR_NAME")}, SceneIs},
+    {"expect listener-volume", {Number("V", 0, 1)}, ListenerVolume},
+    {"expect playing", {Word("PATH")}, Playing},
+    {"expect not-playing", {Word("PATH")}, Playing},
+    {"expect position",
+     {Word("PATH"), Number("X", -kAny, kAny), Number("Y", -kAny, kAny), Number("Z", -kAny, kAny),
+      Number("TOLERANCE", 0, kAny)},
+     Position},
+    {"expect file-contains", {Word("FILE"), Word("PART")}, FileContains},
+    {"expect file-lacks", {Word("FILE"), Word("PART")}, FileContains},
+    {"expect opened-url", {Word("PART")}, OpenedUrl},
+    {"expect no-opened-url", {Word("PART")}, OpenedUrl},
+    {"expect quit", {}, QuitAsked},
+    {"expect no-quit", {}, QuitAsked},
+};
+
+}  // namespace
+
+std::span<const ScriptCommand> CheckCommands() {
+  return kChecks;
 }
 
 }  // namespace app

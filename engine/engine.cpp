@@ -1,13 +1,11 @@
 #include "engine/engine.h"
+#include "engine/service_poll.h"
 
 #include <algorithm>
 
-#include "engine/audio/audio_source.h"
 #include "engine/input.h"
 #include "engine/log.h"
-#include "engine/physics/physics_world.h"
 #include "engine/registry.h"
-#include "engine/render_data/render_data.h"
 #include "engine/scene_manager.h"
 #include "engine/time.h"
 
@@ -63,7 +61,7 @@ void Engine::Reset() {
   g_clocks = {};
   Input::Reset();
   SceneManager::Reset();
-  Physics::Reset();  // collision matrix and gravity back to defaults, an empty world
+  for (auto& h : hooks.reset) h();
 }
 
 GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
@@ -134,9 +132,19 @@ void Engine::Refresh(Component* c) {
 void Engine::RefreshSubtree(GameObject* g) {
   bool active = g->activeInHierarchy();
   if (!active) routines_.StopForObject(g->id());
-  // Indices, not iterators: callbacks may add components or children while we walk.
+  // Indices, not iterators: callbacks may add components while we walk.
   for (size_t i = 0; i < g->components_.size(); ++i) Refresh(g->components_[i].get());
-  for (size_t i = 0; i < g->children_.size(); ++i) RefreshSubtree(g->children_[i].get());
+  // The children as they were, by id: a callback may move one to another parent or destroy it,
+  // which shifts the list under an index and would skip its next sibling. One moved away was
+  // refreshed by the move itself; one added meanwhile was refreshed when it was added.
+  size_t base = walk_.size();
+  for (auto& ch : g->children_) walk_.push_back(ch->id());
+  size_t end = walk_.size();
+  for (size_t i = base; i < end; ++i) {
+    auto* ch = static_cast<GameObject*>(Object::Resolve(walk_[i]));
+    if (ch && ch->parent_ == g) RefreshSubtree(ch);
+  }
+  walk_.resize(base);
 }
 
 void Engine::OnActiveChanged(GameObject* g) {
@@ -213,7 +221,7 @@ void Engine::RunFixedSteps() {
     Time::fixedTime = float(g_clocks.fixed);
     Time::deltaTime = Time::fixedDeltaTime;
     RunPass<&Component::FixedUpdate>(0, "FixedUpdate");
-    if (hooks.physicsStep) hooks.physicsStep(Time::fixedDeltaTime);
+    for (auto& h : hooks.fixedStep) h(Time::fixedDeltaTime);
   }
   Time::deltaTime = frameDelta;
 }
@@ -248,6 +256,7 @@ void Engine::Tick(float unscaled) {
   ticking_ = true;
   Input::BeginFrame();  // presses fed since the last frame read as "down" in this one
 
+  PollServices();   // answers of the platform services (HTTP, ad networks, toasts)
   RunStarts();      // 1
   RunFixedSteps();  // 2
   CompactUpdaters();
@@ -259,7 +268,7 @@ void Engine::Tick(float unscaled) {
   routines_.ResumeEndOfFrame();                      // 8
   RunDestruction();                                  // 9
   CompactUpdaters();
-  Audio::Get().Update();
+  for (auto& h : hooks.frameEnd) h();
   ticking_ = false;
   SceneManager::ProcessPendingLoads();  // 10
 }
@@ -304,7 +313,15 @@ void Engine::Teardown(GameObject* g) {
   g->doomed_ = true;
   routines_.StopForObject(g->id());
   for (size_t i = 0; i < g->components_.size(); ++i) TeardownComponent(g->components_[i].get());
-  for (size_t i = 0; i < g->children_.size(); ++i) Teardown(g->children_[i].get());
+  // As in RefreshSubtree: OnDisable and OnDestroy may move children away.
+  size_t base = walk_.size();
+  for (auto& ch : g->children_) walk_.push_back(ch->id());
+  size_t end = walk_.size();
+  for (size_t i = base; i < end; ++i) {
+    auto* ch = static_cast<GameObject*>(Object::Resolve(walk_[i]));
+    if (ch && ch->parent_ == g) Teardown(ch);
+  }
+  walk_.resize(base);
 }
 
 void Engine::RunDestruction() {
@@ -370,7 +387,7 @@ void Engine::DontDestroyOnLoad(GameObject* g) {
 }
 
 void Engine::SwitchScene(std::vector<std::unique_ptr<GameObject>> roots) {
-  RenderSettings::skybox = nullptr;  // the sky is a setting of the scene being left
+  for (auto& h : hooks.sceneSwitch) h();
   std::vector<std::unique_ptr<GameObject>> old;
   old.swap(sceneRoots_);
   for (auto& r : old) Teardown(r.get());

@@ -17,6 +17,7 @@
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/platform/application.h"
 #include "engine/render/frame_clock.h"
 #include "engine/render/gl_util.h"
 #include "engine/render/input_feed.h"
@@ -163,9 +164,12 @@ bool Player::Open() {
       return false;
     }
   }
+  // OpenGL ES 3.0 is what a phone offers; --gles asks for it here too.
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, o_.gles ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                      o_.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+  GlContext::gles = o_.gles;
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -179,7 +183,8 @@ bool Player::Open() {
   }
   gl_ = SDL_GL_CreateContext(window_);
   if (!gl_) {
-    LogError(std::string("player: no OpenGL 3.3 core context: ") + SDL_GetError());
+    LogError(std::string("player: no ") + (o_.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core") +
+             " context: " + SDL_GetError());
     return false;
   }
   SDL_GL_MakeCurrent(window_, gl_);
@@ -193,7 +198,8 @@ bool Player::Open() {
                   gpu.find("SwiftShader") != std::string::npos;
   if (const char* aa = std::getenv("HAULER_AA")) smoothInPost_ = std::string(aa) != "msaa";
   TextureQuality::anisotropy = smoothInPost_ ? 1.0f : 8.0f;
-  LogInfo("player: OpenGL renderer " + gpu);
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  LogInfo("player: OpenGL renderer " + gpu + ", " + (version ? version : "?"));
   const char* font = std::getenv("HAULER_FONT");
   if (!scene_.Init() || !post_.Init() || !ui_.Init(font && *font ? font : kDefaultFont))
     return false;
@@ -217,10 +223,16 @@ bool Player::Open() {
     refreshRate_ = mode.refresh_rate;
   pace_ = vsync && o_.fixedStep <= 0;
   Requests() = {};
+  Application::SetUrlOpener([](const std::string& url) {
+    if (SDL_OpenURL(url.c_str()) == 0) return true;
+    LogWarning(std::string("player: SDL_OpenURL: ") + SDL_GetError());
+    return false;
+  });
   return true;
 }
 
 void Player::Close() {
+  Application::SetUrlOpener(nullptr);
   if (hookInstalled_) Engine::Get().hooks.render = previousRender_;
   if (audio_) {
     // Back to the silent backend before the device closes; the sources keep their state.
@@ -500,6 +512,10 @@ int Player::Run() {
     if (Requests().quit) {
       quit_ = true;
       exitCode_ = Requests().exitCode;
+    }
+    if (Application::quitRequested()) {
+      quit_ = true;
+      exitCode_ = Application::exitCode();
     }
     if (o_.maxFrames > 0 && frames_ >= o_.maxFrames) quit_ = true;
   }

@@ -1,0 +1,93 @@
+#include "engine/platform/application.h"
+
+#include <cctype>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/settings.h"
+
+namespace engine {
+namespace {
+struct State {
+  std::vector<std::string> opened;
+  Application::UrlOpener opener;
+  bool quit = false;
+  int exitCode = 0;
+};
+State& S() {
+  static State s;
+  return s;
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+}  // namespace
+
+bool Application::SafeUrl(const std::string& url) {
+  if (url.empty() || url.size() > 2048) return false;
+  for (unsigned char c : url)
+    if (c < 0x21 || c == 0x7f) return false;  // no spaces or control bytes: one plain address
+  const std::string l = Lower(url);
+  for (const char* scheme : {"http://", "https://", "market://"})
+    if (l.rfind(scheme, 0) == 0 && l.size() > std::char_traits<char>::length(scheme)) return true;
+  return false;
+}
+
+void Application::OpenURL(const std::string& url) {
+  auto& s = S();
+  s.opened.push_back(url);
+  if (!SafeUrl(url)) {
+    LogWarning("Web address refused (only http, https and market addresses open): " + url);
+    return;
+  }
+  if (!s.opener) {
+    LogInfo("Web address recorded, not opened (no browser in this run): " + url);
+    return;
+  }
+  LogInfo("Opening web address " + url);
+  if (!s.opener(url)) LogWarning("The platform could not open the web address " + url);
+}
+
+const std::vector<std::string>& Application::openedUrls() {
+  return S().opened;
+}
+
+std::string Application::identifier() {
+  return Settings::Get().GetString("app.identifier", kDefaultIdentifier);
+}
+
+void Application::Quit(int exitCode) {
+  auto& s = S();
+  if (!s.quit) LogInfo("Quit requested");
+  s.quit = true;
+  s.exitCode = exitCode;
+}
+
+bool Application::quitRequested() {
+  return S().quit;
+}
+int Application::exitCode() {
+  return S().exitCode;
+}
+
+void Application::SetUrlOpener(UrlOpener opener) {
+  S().opener = std::move(opener);
+}
+
+namespace {
+// A reset engine forgets a quit request and the addresses opened.
+[[maybe_unused]] const bool kHooked = [] {
+  Engine::Get().hooks.reset.push_back([] { Application::Reset(); });
+  return true;
+}();
+}  // namespace
+
+void Application::Reset() {
+  S().opened.clear();
+  S().quit = false;
+  S().exitCode = 0;
+}
+
+}  // namespace engine
