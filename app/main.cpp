@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     }
   }
   // Objects go before the store closes, so nothing writes into a closed store.
-  engine::Engine::Get().Reset();
+  engine::ResetAll();
   engine::Store::Close();
   return status;
 }

@@ -15,7 +15,9 @@ const char* UsageText() {
          "  --config FILE         settings (addresses, ad fill, application identifier)\n"
          "  --fps N               headless frame rate (default 60)\n"
          "  --seconds S           headless run length without a script\n"
-         "  --verbose             print info and debug log lines\n"
+         "  --verbose             print info and debug log lines (and the random seed)\n"
+         "  --seed N              seed of every random draw, to replay a run (default: the\n"
+         "                        clock; printed with --verbose)\n"
          "  --width W --height H  window size (default 1280 x 720)\n"
          "  --fullscreen          start in fullscreen\n"
          "  --no-vsync            do not wait for the display\n"
@@ -90,6 +92,17 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error, b
         error = a + " is out of range: " + v;
         return std::nullopt;
       }
+    } else if (a == "--seed") {
+      if (!value(v)) return std::nullopt;
+      uint64_t n = 0;
+      auto end = v + std::strlen(v);
+      auto [p, ec] = std::from_chars(v, end, n);
+      if (ec != std::errc() || p != end) {
+        error = "--seed needs a whole number from 0 to 18446744073709551615, got '" +
+                std::string(v) + "'";
+        return std::nullopt;
+      }
+      o.seed = n;
     } else if (a == "--seconds" || a == "--at") {
       if (!value(v)) return std::nullopt;
       float f = 0;

@@ -1,5 +1,6 @@
 #pragma once
 // Command-line options of the hauler binary.
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,7 @@ struct Options {
   int fps = 60;
   float seconds = -1;  // headless without a script: how long to run (-1: the demo length)
   bool verbose = false;
+  std::optional<uint64_t> seed;  // the run's random seed (default: from the clock)
   // Desktop player.
   int width = 1280, height = 720;
   bool fullscreen = false;

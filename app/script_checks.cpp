@@ -156,6 +156,12 @@ void FileContains(ScriptRunner&, const ScriptArgs& a) {
   std::stringstream ss;
   ss << in.rdbuf();
   bool ok = in.good() || !ss.str().empty();
+  if (What(a) == "file-lacks") {
+    // A missing file lacks every text.
+    Check(ss.str().find(a[1]) == std::string::npos, path.string(),
+          "a file without \"" + a[1] + "\"", "a file containing it");
+    return;
+  }
   Check(ok && ss.str().find(a[1]) != std::string::npos, path.string(),
         "a file containing \"" + a[1] + "\"", ok ? "other contents" : "no file");
 }
@@ -220,6 +226,7 @@ const ScriptCommand kChecks[] = {
       Number("TOLERANCE", 0, kAny)},
      Position},
     {"expect file-contains", {Word("FILE"), Word("PART")}, FileContains},
+    {"expect file-lacks", {Word("FILE"), Word("PART")}, FileContains},
     {"expect opened-url", {Word("PART")}, OpenedUrl},
     {"expect no-opened-url", {Word("PART")}, OpenedUrl},
     {"expect focused", {Word("PATH")}, Focused},

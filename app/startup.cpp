@@ -5,16 +5,21 @@
 #include "engine/assets/assets.h"
 #include "engine/field_codec.h"
 #include "engine/log.h"
+#include "engine/random.h"
 #include "engine/scene_file.h"
 #include "engine/scene_manager.h"
 #include "engine/settings.h"
 #include "engine/store/store.h"
+#include "packages/services/remote_config.h"
 
 namespace app {
 
 int StartGame(const Options& o) {
   engine::SetLogPrintLevel(o.verbose ? engine::LogLevel::Debug : engine::LogLevel::Warning);
   if (!o.config.empty()) engine::Settings::Get().LoadFile(o.config);
+  engine::Random::Seed(o.seed ? *o.seed : engine::Random::ClockSeed());
+  engine::LogInfo("random seed " + std::to_string(engine::Random::seed()) +
+                  " (replay with --seed " + std::to_string(engine::Random::seed()) + ")");
 
   engine::SetDataDir(o.dataDir.empty() ? engine::DefaultDataDir()
                                        : std::filesystem::path(o.dataDir));
@@ -25,6 +30,9 @@ int StartGame(const Options& o) {
                  engine::DataDir().c_str());
     return 3;
   }
+
+  // Remote values are read from the last fetch's file; a fresh fetch starts now when configured.
+  services::RemoteConfig::Start();
 
   try {
     engine::Assets::Get().LoadFolder((engine::ContentDir() / "assets").string());

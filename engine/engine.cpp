@@ -1,14 +1,11 @@
 #include "engine/engine.h"
-#include "engine/platform/application.h"
+#include "engine/service_poll.h"
 
 #include <algorithm>
 
-#include "engine/audio/audio_source.h"
 #include "engine/input.h"
 #include "engine/log.h"
-#include "engine/physics/physics_world.h"
 #include "engine/registry.h"
-#include "engine/render_data/render_data.h"
 #include "engine/scene_manager.h"
 #include "engine/time.h"
 
@@ -64,8 +61,7 @@ void Engine::Reset() {
   g_clocks = {};
   Input::Reset();
   SceneManager::Reset();
-  Physics::Reset();  // collision matrix and gravity back to defaults, an empty world
-  Application::Reset();
+  for (auto& h : hooks.reset) h();
 }
 
 GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
@@ -215,7 +211,7 @@ void Engine::RunFixedSteps() {
     Time::fixedTime = float(g_clocks.fixed);
     Time::deltaTime = Time::fixedDeltaTime;
     RunPass<&Component::FixedUpdate>(0, "FixedUpdate");
-    if (hooks.physicsStep) hooks.physicsStep(Time::fixedDeltaTime);
+    for (auto& h : hooks.fixedStep) h(Time::fixedDeltaTime);
   }
   Time::deltaTime = frameDelta;
 }
@@ -250,6 +246,7 @@ void Engine::Tick(float unscaled) {
   ticking_ = true;
   Input::BeginFrame();  // presses fed since the last frame read as "down" in this one
 
+  PollServices();   // answers of the platform services (HTTP, ad networks, toasts)
   RunStarts();      // 1
   RunFixedSteps();  // 2
   CompactUpdaters();
@@ -261,7 +258,7 @@ void Engine::Tick(float unscaled) {
   routines_.ResumeEndOfFrame();                      // 8
   RunDestruction();                                  // 9
   CompactUpdaters();
-  Audio::Get().Update();
+  for (auto& h : hooks.frameEnd) h();
   ticking_ = false;
   SceneManager::ProcessPendingLoads();  // 10
 }
@@ -372,7 +369,7 @@ void Engine::DontDestroyOnLoad(GameObject* g) {
 }
 
 void Engine::SwitchScene(std::vector<std::unique_ptr<GameObject>> roots) {
-  RenderSettings::skybox = nullptr;  // the sky is a setting of the scene being left
+  for (auto& h : hooks.sceneSwitch) h();
   std::vector<std::unique_ptr<GameObject>> old;
   old.swap(sceneRoots_);
   for (auto& r : old) Teardown(r.get());

@@ -2,7 +2,8 @@
 // The engine: owns the scene's objects and runs the frame loop in the documented order:
 //  1 starts due; 2 fixed steps (FixedUpdate, physics, reports); 3 Update; 4 delayed calls;
 //  5 routines waiting for a frame, seconds, loads or routines; 6 LateUpdate; 7 render;
-//  8 end-of-frame routines; 9 destruction; 10 scene switch.
+//  8 end-of-frame routines; 9 destruction, then frame-end actions (the audio update);
+//  10 scene switch.
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,7 +21,8 @@ class Engine {
  public:
   static Engine& Get();
 
-  // Destroys every object (surviving ones too) and resets time, queues and hooks' state.
+  // Destroys every object (surviving ones too), resets time, input and queues, then runs every
+  // registered reset action (physics world, audio, prefab cache...).
   void Reset();
 
   // A new live, active root object (or child of `parent`) in the current scene.
@@ -71,10 +73,14 @@ class Engine {
   InvokeQueue& invokes() { return invokes_; }
   RoutineScheduler& routines() { return routines_; }
 
-  // Subsystems that ride on the frame loop (physics, the desktop renderer).
+  // Subsystems ride on the frame loop through these: each registers its own actions when the
+  // program starts, so the loop knows none of them.
   struct Hooks {
-    std::function<void(float)> physicsStep;  // after FixedUpdate, once per fixed step
-    std::function<void()> render;
+    std::vector<std::function<void(float)>> fixedStep;  // step 2, after FixedUpdate
+    std::function<void()> render;                       // step 7, the desktop player's
+    std::vector<std::function<void()>> frameEnd;        // step 9, after destruction
+    std::vector<std::function<void()>> sceneSwitch;     // step 10, before the new roots go in
+    std::vector<std::function<void()>> reset;           // after Reset tore every object down
   };
   Hooks hooks;
 
@@ -122,6 +128,11 @@ class Engine {
   RoutineScheduler routines_;
   bool ticking_ = false;
 };
+
+// A clean engine: what every test fixture starts from and the program ends with.
+inline void ResetAll() {
+  Engine::Get().Reset();
+}
 
 // Shorthands for game code.
 inline void Destroy(GameObject* g, float delay = 0) {

@@ -6,7 +6,9 @@
 #include <unordered_map>
 
 #include "engine/component.h"
+#include "engine/engine.h"
 #include "engine/field_codec.h"
+#include "engine/json_read.h"
 #include "engine/registry.h"
 
 namespace engine {
@@ -47,11 +49,10 @@ bool ReadText(const std::filesystem::path& p, std::string& out) {
 }
 
 json ParseJson(const std::string& text, const std::string& file) {
-  try {
-    return json::parse(text, nullptr, true, true);
-  } catch (const json::parse_error& e) {
-    throw Failure{file + ": invalid JSON: " + e.what()};
-  }
+  std::string error;
+  auto j = ParseJsonBounded(text, file, error);
+  if (!j) throw Failure{error};
+  return std::move(*j);
 }
 
 std::unordered_map<std::string, json>& PrefabCache() {
@@ -486,6 +487,14 @@ SceneBuild SceneBuilder::Prefab(const std::string& name) {
 void SceneBuilder::ClearCache() {
   PrefabCache().clear();
 }
+
+namespace {
+// A reset engine reads prefabs afresh: tests write new ones between runs.
+[[maybe_unused]] const bool kHooked = [] {
+  Engine::Get().hooks.reset.push_back([] { SceneBuilder::ClearCache(); });
+  return true;
+}();
+}  // namespace
 
 void SceneBuilder::AppendChild(GameObject& parent, std::unique_ptr<GameObject> child) {
   child->parent_ = &parent;

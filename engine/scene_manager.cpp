@@ -1,10 +1,9 @@
 #include "engine/scene_manager.h"
 
-#include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/engine.h"
+#include "engine/json_read.h"
 #include "engine/log.h"
 #include "engine/scene_file.h"
 
@@ -36,14 +35,18 @@ void EnsureBuildList() {
   if (s.buildListLoaded) return;
   s.buildListLoaded = true;
   auto file = ContentDir() / "build.json";
-  std::ifstream in(file);
-  if (!in) {
+  if (!std::filesystem::exists(file)) {
     LogError("Build list " + file.string() + " is missing; no scenes can be loaded");
     return;
   }
+  std::string error;
+  auto j = ReadJsonFileBounded(file, "build list " + file.string(), error);
+  if (!j) {
+    LogError(error);
+    return;
+  }
   try {
-    auto j = nlohmann::json::parse(in, nullptr, true, true);
-    for (auto& n : j.at("scenes")) s.buildList.push_back(n.get<std::string>());
+    for (auto& n : j->at("scenes")) s.buildList.push_back(n.get<std::string>());
   } catch (const std::exception& e) {
     LogError("Build list " + file.string() + " is unreadable: " + e.what());
   }

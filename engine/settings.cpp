@@ -1,8 +1,6 @@
 #include "engine/settings.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "engine/json_read.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -12,25 +10,32 @@ Settings& Settings::Get() {
   return s;
 }
 
+namespace {
+// A settings file is a short list of names and values.
+constexpr JsonLimits kSettingsLimits{size_t(1) << 20, 64};
+}  // namespace
+
 bool Settings::LoadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    LogError("Settings file " + path + " cannot be read; using defaults");
+  std::string error;
+  auto j = ReadJsonFileBounded(path, "settings file " + path, error, kSettingsLimits);
+  if (!j) {
+    LogError(error + "; using defaults");
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return LoadText(ss.str(), path);
+  return Load(*j, path);
 }
 
 bool Settings::LoadText(const std::string& text, const std::string& source) {
-  nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(text, nullptr, true, true);
-  } catch (const std::exception& e) {
-    LogError("Settings " + source + " is not valid JSON (" + e.what() + "); using defaults");
+  std::string error;
+  auto j = ParseJsonBounded(text, "settings " + source, error, kSettingsLimits);
+  if (!j) {
+    LogError(error + "; using defaults");
     return false;
   }
+  return Load(*j, source);
+}
+
+bool Settings::Load(const nlohmann::json& j, const std::string& source) {
   if (!j.is_object()) {
     LogError("Settings " + source + " must be a JSON object of name: value; using defaults");
     return false;
@@ -78,6 +83,10 @@ bool Settings::GetBool(std::string_view key, bool def) const {
 
 bool Settings::Has(std::string_view key) const {
   return Find(key) != nullptr;
+}
+nlohmann::json Settings::Value(std::string_view key) const {
+  auto* v = Find(key);
+  return v ? *v : nlohmann::json();
 }
 void Settings::Set(std::string_view key, nlohmann::json value) {
   values_[std::string(key)] = std::move(value);

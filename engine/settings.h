@@ -23,10 +23,13 @@ class Settings {
   float GetFloat(std::string_view key, float def = 0) const;
   bool GetBool(std::string_view key, bool def = false) const;
   bool Has(std::string_view key) const;
+  // The raw value, for settings that take more than one type; null when absent.
+  nlohmann::json Value(std::string_view key) const;
   void Set(std::string_view key, nlohmann::json value);
   void Clear();
 
  private:
+  bool Load(const nlohmann::json& j, const std::string& source);
   const nlohmann::json* Find(std::string_view key) const;
   std::map<std::string, nlohmann::json, std::less<>> values_;
 };

@@ -7,6 +7,7 @@
 
 #include "engine/assets/assets.h"
 #include "engine/field_codec.h"
+#include "engine/json_read.h"
 #include "engine/log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -14,14 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto& assets = engine::Assets::Get();
   assets.Clear();
   std::string text(reinterpret_cast<const char*>(data), size);
-  nlohmann::json j;
+  std::string error;
+  auto j = engine::ParseJsonBounded(text, "fuzz.json", error);
+  if (!j) return 0;
   try {
-    j = nlohmann::json::parse(text, nullptr, true, true);
-  } catch (const std::exception&) {
-    return 0;
-  }
-  try {
-    assets.LoadJson(j, "fuzz.json");
+    assets.LoadJson(*j, "fuzz.json");
   } catch (const engine::FieldError&) {
   }
   for (auto& [name, m] : assets.materials()) {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "engine/json_read.h"
 
 namespace engine {
 
@@ -127,16 +127,10 @@ void Assets::LoadFolder(const std::string& folder) {
     if (e.path().extension() == ".json") files.push_back(e.path());
   std::sort(files.begin(), files.end());
   for (auto& f : files) {
-    std::ifstream in(f, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    json j;
-    try {
-      j = json::parse(ss.str(), nullptr, true, true);
-    } catch (const json::parse_error& e) {
-      throw FieldError(f.filename().string() + ": invalid JSON: " + e.what());
-    }
-    LoadJson(j, f.filename().string());
+    std::string error;
+    auto j = ReadJsonFileBounded(f, f.filename().string(), error);
+    if (!j) throw FieldError(error);
+    LoadJson(*j, f.filename().string());
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/engine.h"
 #include "engine/registry.h"
 #include "engine/time.h"
 
@@ -177,6 +178,16 @@ void Audio::Update() {
   }
   backend_->Update(sources_, g_listenerVolume);
 }
+
+namespace {
+// Once a frame after destruction, so sources destroyed this frame are gone from the list.
+[[maybe_unused]] const bool kHooked = [] {
+  auto& h = Engine::Get().hooks;
+  h.frameEnd.push_back([] { Audio::Get().Update(); });
+  h.reset.push_back([] { Audio::Get().Reset(); });
+  return true;
+}();
+}  // namespace
 
 void Audio::Reset() {
   g_listenerVolume = 1.0f;

@@ -108,7 +108,6 @@ class PhysicsWorld {
   ~PhysicsWorld();
   void NewWorld();
   void DropBulletObjects();
-  void InstallHook();
   void Resolve();
   void ResolveShape(ShapeRec* s);
   void Detach(ShapeRec* s);

@@ -1,6 +1,7 @@
 // The public face of the physics world: `Physics` calls and ray casts.
 #include <cmath>
 
+#include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/physics/bullet_world.h"
@@ -127,6 +128,17 @@ void Physics::SyncTransforms() {
 void Physics::Reset() {
   PhysicsWorld::Get().Reset();
 }
+
+namespace {
+// The world steps after each FixedUpdate pass; a reset leaves the default collision matrix and
+// gravity and an empty world.
+[[maybe_unused]] const bool kHooked = [] {
+  auto& h = Engine::Get().hooks;
+  h.fixedStep.push_back([](float dt) { PhysicsWorld::Get().Step(dt); });
+  h.reset.push_back([] { PhysicsWorld::Get().Reset(); });
+  return true;
+}();
+}  // namespace
 
 Physics::Stats Physics::stats() {
   return PhysicsWorld::Get().stats();

@@ -179,11 +179,6 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
     if (bd->layer == a || bd->layer == b) bd->rebuild = true;
 }
 
-void PhysicsWorld::InstallHook() {
-  auto& hook = Engine::Get().hooks.physicsStep;
-  if (!hook) hook = [](float dt) { PhysicsWorld::Get().Step(dt); };
-}
-
 ObjectInfo PhysicsWorld::Describe(const btCollisionObject* o) {
   ObjectInfo i;
   if (!o) return i;
@@ -205,7 +200,6 @@ ObjectInfo PhysicsWorld::Describe(const btCollisionObject* o) {
 // --- joining and leaving ---
 
 void PhysicsWorld::Add(Collider* c) {
-  InstallHook();
   if (c->rec_) return;
   if (shapes_.empty() && bodies_.empty()) NewWorld();  // every scene starts from a fresh world
   auto s = std::make_unique<ShapeRec>();
@@ -233,7 +227,6 @@ void PhysicsWorld::Remove(Collider* c) {
 }
 
 void PhysicsWorld::Add(Rigidbody* rb) {
-  InstallHook();
   if (rb->rec_) return;
   if (shapes_.empty() && bodies_.empty()) NewWorld();
   auto b = std::make_unique<BodyRec>();

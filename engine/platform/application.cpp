@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/settings.h"
 
@@ -74,6 +75,14 @@ int Application::exitCode() {
 void Application::SetUrlOpener(UrlOpener opener) {
   S().opener = std::move(opener);
 }
+
+namespace {
+// A reset engine forgets a quit request and the addresses opened.
+[[maybe_unused]] const bool kHooked = [] {
+  Engine::Get().hooks.reset.push_back([] { Application::Reset(); });
+  return true;
+}();
+}  // namespace
 
 void Application::Reset() {
   S().opened.clear();

@@ -8,6 +8,16 @@
 
 namespace engine {
 
+namespace {
+// The sky is a setting of the scene being left.
+[[maybe_unused]] const bool kHooked = [] {
+  auto& h = Engine::Get().hooks;
+  h.sceneSwitch.push_back([] { RenderSettings::skybox = nullptr; });
+  h.reset.push_back([] { RenderSettings::skybox = nullptr; });
+  return true;
+}();
+}  // namespace
+
 Camera* Camera::Current() {
   Camera* best = nullptr;
   for (Camera* c : Engine::Get().FindObjectsOfType<Camera>())

@@ -9,6 +9,7 @@
 #include "engine/physics/wheel_collider.h"
 #include "engine/registry.h"
 #include "engine/time.h"
+#include "game/core/LevelIndex.h"
 #include "game/core/PrefsManager.h"
 #include "game/mission/LevelManger.h"
 #include "game/mission/TriggerObject.h"
@@ -74,11 +75,7 @@ void ObjectiveHandler::Awake() {
 
 void ObjectiveHandler::Start() {
   Started = false;
-  currentLevel = LevelIndexFor(PrefsManager::GetCurrentLevel());
-}
-
-int ObjectiveHandler::LevelIndexFor(int storedLevel) {
-  return storedLevel - 1 < 11 ? storedLevel - 1 : 0;
+  currentLevel = LevelIndex(PrefsManager::GetCurrentLevel());
 }
 
 const Level* ObjectiveHandler::Chain() const {
@@ -133,7 +130,7 @@ void ObjectiveHandler::Progressed() {
   level_caseScenerio();
   if (Progress >= ChainLength()) {
     if (UIManagerObject::instance)
-      UIManagerObject::instance->Invoke("ShowLevelComplete", 2.5f);
+      UIManagerObject::instance->ShowLevelCompleteAfter(2.5f);
     else
       engine::LogError("ObjectiveHandler: no HUD controller to complete the level");
     return;

@@ -45,7 +45,6 @@ class ObjectiveHandler : public engine::Component {
   void EnableIt();
 
   // The level index rule shared with the mission controller: stored level - 1 below 11, else 0.
-  static int LevelIndexFor(int storedLevel);
 
   // The current level's chain (nullptr when the scene has none for it) and its length.
   const Level* Chain() const;

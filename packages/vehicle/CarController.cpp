@@ -39,6 +39,32 @@ float CarController::forwardSpeed() const {
   return rb ? engine::Dot(rb->velocity(), transform().forward()) : 0.0f;
 }
 
+float CarController::SteerLockAt(float kmh) const {
+  float atSpeed = engine::Clamp01(std::fabs(kmh) / std::max(topSpeed, 1.0f));
+  return engine::LerpF(maxSteerAngle, highSpeedSteerAngle, atSpeed);
+}
+
+void CarController::Axles(engine::Vec3& front, engine::Vec3& rear) const {
+  engine::Vec3 sum[2];
+  int count[2] = {0, 0};
+  auto add = [&](WheelCollider* w, int axle) {
+    sum[axle] += w->transform().position();
+    ++count[axle];
+  };
+  if (!frontWheels.empty() || !rearWheels.empty()) {
+    for (auto& r : frontWheels)
+      if (r) add(r.get(), 0);
+    for (auto& r : rearWheels)
+      if (r) add(r.get(), 1);
+  } else {
+    for (WheelCollider* w : gameObject()->GetComponentsInChildren<WheelCollider>(true))
+      add(w, transform().InverseTransformPoint(w->transform().position()).z > 0 ? 0 : 1);
+  }
+  engine::Vec3 origin = transform().position();
+  front = count[0] ? sum[0] / float(count[0]) : origin;
+  rear = count[1] ? sum[1] / float(count[1]) : origin;
+}
+
 void CarController::SetAudioEnabled(bool on) {
   audioEnabled = on;
   if (!on)
@@ -118,8 +144,7 @@ void CarController::ApplyToWheels(float dt) {
   // Steering: the wheels turn towards the input, less at speed.
   steer_ =
       steerSpeed > 0 ? engine::MoveTowards(steer_, input_.steer, steerSpeed * dt) : input_.steer;
-  float atSpeed = engine::Clamp01(kmh / std::max(topSpeed, 1.0f));
-  currentMaxSteer_ = engine::LerpF(maxSteerAngle, highSpeedSteerAngle, atSpeed);
+  currentMaxSteer_ = SteerLockAt(kmh);
   float angle = steer_ * currentMaxSteer_;
 
   // Pedals: throttle drives on (or brakes a car rolling back); the brake pedal brakes a car

@@ -66,6 +66,10 @@ class CarController : public engine::Component {
   const DriveInput& input() const { return input_; }
   engine::Rigidbody* rigidbody() const;
   float steerAngle() const { return steer_ * currentMaxSteer_; }
+  // Full steering lock at a speed, degrees: it narrows as the car goes faster.
+  float SteerLockAt(float kmh) const;
+  // Centres of the front and rear wheels in world space (the car's origin when it has none).
+  void Axles(engine::Vec3& front, engine::Vec3& rear) const;
 
   void SetNitrous(float amount) { nitrous = amount; }
   void AddNitrous(float amount) { nitrous += amount; }

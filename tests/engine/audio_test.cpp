@@ -21,13 +21,12 @@ std::shared_ptr<AudioClip> MakeClip(const char* name, float seconds) {
 class AudioTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Engine::Get().Reset();
-    Audio::Get().Reset();
+    engine::ResetAll();
     object = Engine::Get().CreateObject("Speaker");
     source = object->AddComponent<AudioSource>();
     source->clip = MakeClip("tune", 0.5f);
   }
-  void TearDown() override { Engine::Get().Reset(); }
+  void TearDown() override { engine::ResetAll(); }
   void Run(float seconds) {
     for (float t = 0; t < seconds - 1e-4f; t += 1 / 60.f) Engine::Get().Tick(1 / 60.f);
   }

@@ -62,11 +62,8 @@ class TempContent {
 // Every test starts from an empty world at time 0.
 class EngineTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    engine::Engine::Get().Reset();
-    engine::SceneBuilder::ClearCache();
-  }
-  void TearDown() override { engine::Engine::Get().Reset(); }
+  void SetUp() override { engine::ResetAll(); }
+  void TearDown() override { engine::ResetAll(); }
 
   static void Frames(int n, float dt = 1.0f / 60.0f) {
     for (int i = 0; i < n; ++i) engine::Engine::Get().Tick(dt);

@@ -68,7 +68,7 @@ TEST_F(InputTest, PointerAndMouseButtons) {
   EXPECT_FALSE(Input::GetMouseButton(-1));
   Frames(1);
   EXPECT_FALSE(Input::GetMouseButtonDown(0));
-  Engine::Get().Reset();
+  engine::ResetAll();
   EXPECT_FALSE(Input::GetMouseButton(0)) << "a reset forgets held buttons";
 }
 

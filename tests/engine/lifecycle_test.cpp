@@ -535,7 +535,7 @@ TEST_F(Lifecycle, FixedStepsFollowScaledTime) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Engine::Get().Reset();
+    engine::ResetAll();
     auto* p = Engine::Get().CreateObject("P")->AddComponent<LifeProbe>();
     Engine::Get().Tick(0);  // starts it without moving time
     Time::timeScale = c.timeScale;

@@ -52,15 +52,6 @@ class Probe : public engine::Component {
 
 class PhysicsTest : public enginetest::EngineTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    Physics::Reset();
-  }
-  void TearDown() override {
-    EngineTest::TearDown();
-    Physics::Reset();
-  }
-
   static BoxCollider* AddBox(GameObject* g, Vec3 size, bool trigger = false) {
     auto* c = g->AddComponent<BoxCollider>();
     c->size = size;
@@ -256,8 +247,7 @@ TEST_F(PhysicsTest, CollisionMatrixAndLayerMasks) {
 
 TEST_F(PhysicsTest, FreezingXAndZKeepsABodyOnAMovingTiltedDeck) {
   auto run = [](int constraints) {
-    Engine::Get().Reset();
-    Physics::Reset();
+    engine::ResetAll();
     GameObject* deck = Engine::Get().CreateObject("Deck");
     deck->transform.SetEulerAngles({0, 0, 30});  // a slope it would slide down
     auto* deckBody = deck->AddComponent<Rigidbody>();
@@ -421,8 +411,7 @@ TEST_F(PhysicsTest, SyntheticReportsReachTheSameReceiversAsRealOnes) {
 
 TEST_F(PhysicsTest, SameInputsGiveTheSameWorld) {
   auto run = [] {
-    Engine::Get().Reset();
-    Physics::Reset();
+    engine::ResetAll();
     Ground();
     for (int i = 0; i < 30; ++i)
       Crate("Crate", {float(i % 3) * 0.7f, 1 + float(i) * 1.1f, float(i % 5) * 0.3f});

@@ -585,7 +585,7 @@ TEST_F(Scenes, BadInputIsRefusedWithFileObjectAndReason) {
       ASSERT_NE(it, bodies.end());
       text = it->second;
     }
-    Engine::Get().Reset();
+    engine::ResetAll();
     g_awakes = 0;
     enginetest::TempContent content;
     for (auto& [name, body] : c.prefabs) content.Prefab(name, body);
@@ -628,10 +628,11 @@ TEST_F(Scenes, RunawayNestingIsRefusedNotACrash) {
   EXPECT_TRUE(build.roots.empty());
   EXPECT_NE(build.error.find("deep.json"), std::string::npos);
   EXPECT_NE(build.error.find("nested deeper than"), std::string::npos) << build.error;
-  // A deep but sensible tree still loads.
+  // A deep but sensible tree still loads: 30 objects deep is 62 levels of JSON, under the 64 that
+  // every document may nest.
   std::string fine = "{\"objects\":[";
-  for (int i = 0; i < 100; ++i) fine += "{\"name\":\"n\",\"children\":[";
-  for (int i = 0; i < 100; ++i) fine += "]}";
+  for (int i = 0; i < 30; ++i) fine += "{\"name\":\"n\",\"children\":[";
+  for (int i = 0; i < 30; ++i) fine += "]}";
   fine += "]}";
   EXPECT_TRUE(SceneBuilder::FromText(fine, "fine.json").ok());
 }

@@ -141,7 +141,7 @@ TEST_F(Timing, DelayedCallsTable) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Engine::Get().Reset();
+    engine::ResetAll();
     g_fired.clear();
     auto* clock = Engine::Get().CreateObject("Clock")->AddComponent<Clock>();
     Time::timeScale = c.timeScale;
@@ -336,7 +336,7 @@ TEST_F(Timing, RoutineWaitsTable) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Engine::Get().Reset();
+    engine::ResetAll();
     auto* clock = Engine::Get().CreateObject("Clock")->AddComponent<Clock>();
     FrameList got;
     Time::timeScale = c.timeScale;
@@ -409,7 +409,7 @@ Routine Consumer(RoutineHandle producer, std::any* got, FrameList* when) {
 TEST_F(Timing, WaitingOnAnotherRoutineHandsBackItsLastValue) {
   for (bool endOfFrame : {false, true}) {
     SCOPED_TRACE(endOfFrame ? "producer ends at the end of a frame" : "producer ends in step 5");
-    Engine::Get().Reset();
+    engine::ResetAll();
     auto* clock = Engine::Get().CreateObject("Clock")->AddComponent<Clock>();
     FrameList producerDone, consumerDone;
     std::any got;
@@ -506,7 +506,7 @@ TEST_F(Timing, StoppedRoutinesReleaseTheirFrames) {
   Destroy(clock_);
   Frames(1);
   EXPECT_EQ(alive, 1);
-  Engine::Get().Reset();
+  engine::ResetAll();
   EXPECT_EQ(alive, 0);
 }
 

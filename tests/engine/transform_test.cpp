@@ -74,7 +74,7 @@ TEST_F(Transforms, ChildPoseUnderAParent) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Engine::Get().Reset();
+    engine::ResetAll();
     auto* parent = Engine::Get().CreateObject("Parent");
     auto* child = Engine::Get().CreateObject("Child", parent);
     parent->transform.localPosition = c.parentPos;

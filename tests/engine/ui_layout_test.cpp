@@ -86,13 +86,13 @@ TEST(UiLayoutScale, DesignResolutionToWindow) {
 class UiLayoutTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Engine::Get().Reset();
+    engine::ResetAll();
     LayoutProbe::calls.clear();
     probe = Engine::Get().CreateObject("Probe")->AddComponent<LayoutProbe>();
     canvas = Engine::Get().CreateObject("Canvas");
     canvas->AddComponent<Canvas>();
   }
-  void TearDown() override { Engine::Get().Reset(); }
+  void TearDown() override { engine::ResetAll(); }
 
   GameObject* Widget(const char* name, GameObject* parent, const Spec& rt) {
     GameObject* g = Engine::Get().CreateObject(name, parent);

@@ -40,8 +40,7 @@ int StopsOf(const std::string& source) {
 class CountUpTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Engine::Get().Reset();
-    engine::Audio::Get().Reset();
+    engine::ResetAll();
     engine::Store::OpenInMemory();
 
     // The mission controller is only read here, so it stays inactive (its start would set up a
@@ -80,7 +79,7 @@ class CountUpTest : public ::testing::Test {
     SetUp();
   }
   void TearDown() override {
-    Engine::Get().Reset();
+    engine::ResetAll();
     engine::Store::OpenInMemory();
   }
 
@@ -231,10 +230,10 @@ TEST_F(CountUpTest, ALevelWithoutARewardEntryCountsZeroInsteadOfReadingPastTheTa
 class ClockTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Engine::Get().Reset();
+    engine::ResetAll();
     clock = Engine::Get().CreateObject("Truck")->AddComponent<CounterUp>();
   }
-  void TearDown() override { Engine::Get().Reset(); }
+  void TearDown() override { engine::ResetAll(); }
   // 0.25 s frames add up exactly in binary, so whole seconds land on exact values.
   void Run(float seconds) {
     for (int f = 0; f < int(seconds * 4 + 0.5f); ++f) Engine::Get().Tick(0.25f);

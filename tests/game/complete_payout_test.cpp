@@ -48,8 +48,7 @@ bool Heard(engine::AudioEvent::Kind kind, const std::string& source, const std::
 class LevelCompleteTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Engine::Get().Reset();
-    engine::Audio::Get().Reset();
+    engine::ResetAll();
     Store::OpenInMemory();
 
     // A one-object scene at build index 2 stands in for the gameplay scene, so a reload can be
@@ -105,7 +104,7 @@ class LevelCompleteTest : public ::testing::Test {
     SetUp();
   }
   void TearDown() override {
-    Engine::Get().Reset();
+    engine::ResetAll();
     engine::SetContentDir(savedContent);
     SceneManager::SetBuildList(savedBuildList);
     fs::remove_all(content);

@@ -41,7 +41,7 @@ class DeterminismTest : public GameplaySceneTest {
  protected:
   // Level 2 from a fresh load: through the statement, then a drive with throttle and steering.
   uint64_t DriveLevelTwo() {
-    engine::Engine::Get().Reset();
+    engine::ResetAll();
     engine::Store::Get().DeleteAll();
     Mission(2);
     LoadGameplay();

@@ -18,8 +18,7 @@ class ForkliftLever : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Assets::Get().LoadFolder((engine::ContentDir() / "assets").string());
-    engine::Engine::Get().Reset();
-    engine::SceneBuilder::ClearCache();
+    engine::ResetAll();
     SliderHandler::Slider7Val = 0;
     auto build = engine::SceneBuilder::FromText(
         R"({"objects": [{"prefab": "jobs/forklift", "name": "Forklift"}]})", "lever_test.json");
@@ -28,8 +27,7 @@ class ForkliftLever : public ::testing::Test {
     Seconds(0.1f);  // started: the lever is shown
   }
   void TearDown() override {
-    engine::Engine::Get().Reset();
-    engine::Physics::Reset();
+    engine::ResetAll();
     SliderHandler::Slider7Val = 0;
   }
   static void Seconds(float s) {

@@ -24,7 +24,7 @@ class GameplaySceneTest : public ::testing::Test {
     engine::Assets::Get().LoadFolder((engine::ContentDir() / "assets").string());
   }
   void SetUp() override {
-    engine::Engine::Get().Reset();
+    engine::ResetAll();
     // Analytics writes into the data folder: a folder of the test's own, never the player's.
     std::string pattern =
         (std::filesystem::temp_directory_path() / "hauler-mission-XXXXXX").string();
@@ -38,7 +38,7 @@ class GameplaySceneTest : public ::testing::Test {
     engine::Store::Get().DeleteAll();
   }
   void TearDown() override {
-    engine::Engine::Get().Reset();
+    engine::ResetAll();
     engine::SetDataDir(previousDataDir_);
     std::error_code ec;
     std::filesystem::remove_all(dataDir_, ec);

@@ -45,7 +45,7 @@ TEST_F(MissionHud, StatementTextsByLevelAndMode) {
                {"anything", 8, 7}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.mode) + " level " + std::to_string(c.level));
-    engine::Engine::Get().Reset();
+    engine::ResetAll();
     engine::Store::Get().SetString("Mode", c.mode);
     engine::Store::Get().SetInt("LEVEL", c.level);
     LoadGameplay();

@@ -159,7 +159,7 @@ TEST_F(Forks, LeverMovesTheForksWithinTheirRange) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("lever " + std::to_string(c.lever) + " for " + std::to_string(c.seconds) + " s");
-    Engine::Get().Reset();
+    engine::ResetAll();
     GameObject* forklift = Make("Forklift");
     GameObject* forks = Make("Forks", forklift);
     forks->transform.localPosition = {0.2f, c.startHeight, 0.5f};
@@ -216,7 +216,7 @@ TEST_F(SliderBridge, HandlersCopyTheirSliderAndTheValuesOutliveTheScene) {
   EXPECT_EQ(SliderHandler::Slider3Val, 0.0f);
   lever->SetValue(-0.8f);
   EXPECT_FLOAT_EQ(SliderHandler::Slider7Val, -0.8f);
-  Engine::Get().Reset();
+  engine::ResetAll();
   EXPECT_FLOAT_EQ(SliderHandler::Slider7Val, -0.8f);
   SliderHandler::Slider7Val = 0;
 }

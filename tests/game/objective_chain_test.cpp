@@ -175,7 +175,7 @@ TEST_F(ObjectiveChain, DelayedOperationsWaitWhileADialogPausesTheGame) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Engine::Get().Reset();
+    engine::ResetAll();
     ChainScene s(c.level);
     s.handler->InitObjeiveMech();
     ChainScene::Tick(4);  // step 0 has run

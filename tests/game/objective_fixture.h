@@ -202,7 +202,7 @@ struct ChainScene {
 // Fresh engine and store around every test.
 struct ObjectiveTest : ::testing::Test {
   void SetUp() override {
-    Engine::Get().Reset();
+    engine::ResetAll();
     engine::Store::OpenInMemory();
     engine::Store::Get().DeleteAll();
     auto dir = std::filesystem::temp_directory_path() / "hauler-objective-tests";
@@ -211,7 +211,7 @@ struct ObjectiveTest : ::testing::Test {
     engine::ClearLog();
   }
   void TearDown() override {
-    Engine::Get().Reset();
+    engine::ResetAll();
     engine::Time::timeScale = 1;
   }
 };

@@ -291,7 +291,7 @@ TEST_F(ObjectiveSteps, EveryScriptedStepOfLevelsOneToTen) {
   std::map<int, int> lastStep;
   for (const Row& r : Rows()) lastStep[r.level] = std::max(lastStep[r.level], r.step);
   for (auto [level, last] : lastStep) {
-    Engine::Get().Reset();
+    engine::ResetAll();
     vehicle::ActivePlayerVehicle::Clear();
     S s(level);
     // The truck starts as the scene has it: driving, trailer free, parts forward.
@@ -321,7 +321,7 @@ TEST_F(ObjectiveSteps, EveryScriptedStepOfLevelsOneToTen) {
 TEST_F(ObjectiveSteps, StepsNotListedDoNothing) {
   // Level 2's chain goes on past step 0 with no actions; level 1 has none past step 2.
   for (int level : {1, 2}) {
-    Engine::Get().Reset();
+    engine::ResetAll();
     S s(level);
     s.Begin();
     for (int i = 1; i <= 2; ++i) {

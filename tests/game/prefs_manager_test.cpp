@@ -105,12 +105,12 @@ TEST_F(PrefsManagerTest, ReadsTheStoreEveryTimeAndFollowsAnErase) {
 
 TEST_F(PrefsManagerTest, CanSitOnAnObjectAndDoesNothing) {
   ASSERT_NE(engine::Registry::Get().Find("PrefsManager"), nullptr);
-  engine::Engine::Get().Reset();
+  engine::ResetAll();
   auto* g = engine::Engine::Get().CreateObject("Prefs");
   EXPECT_NE(g->AddComponent<PrefsManager>(), nullptr);
   engine::Engine::Get().Tick(1 / 60.f);
   EXPECT_FALSE(Store::Get().HasKey("LEVEL"));
-  engine::Engine::Get().Reset();
+  engine::ResetAll();
 }
 
 }  // namespace

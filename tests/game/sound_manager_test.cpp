@@ -67,12 +67,11 @@ void LoadScene(std::vector<std::unique_ptr<GameObject>> roots) {
 class SoundManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Engine::Get().Reset();
-    engine::Audio::Get().Reset();
+    engine::ResetAll();
     engine::Store::OpenInMemory();
   }
   void TearDown() override {
-    Engine::Get().Reset();
+    engine::ResetAll();
     engine::Store::OpenInMemory();
   }
   void Run(float seconds) {
@@ -199,7 +198,7 @@ TEST_F(SoundManagerTest, InstanceReadsEmptyOnceDestroyedAndANewOneRegisters) {
   Built a = BuildSoundManager();
   Engine::Get().Adopt(std::move(a.root));
   ASSERT_TRUE(SoundManager::Instance);
-  Engine::Get().Reset();
+  engine::ResetAll();
   EXPECT_FALSE(SoundManager::Instance);
   Built b = BuildSoundManager();
   Engine::Get().Adopt(std::move(b.root));

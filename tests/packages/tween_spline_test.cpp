@@ -12,8 +12,8 @@ using engine::Engine;
 using engine::Vec3;
 
 struct Fixture : ::testing::Test {
-  void SetUp() override { Engine::Get().Reset(); }
-  void TearDown() override { Engine::Get().Reset(); }
+  void SetUp() override { engine::ResetAll(); }
+  void TearDown() override { engine::ResetAll(); }
   static void Run(float seconds) {
     for (int i = 0; i < int(seconds * 60 + 0.5f); ++i) Engine::Get().Tick(1 / 60.f);
   }

@@ -39,8 +39,7 @@ class VehicleTest : public ::testing::Test {
   void SetUp() override { Clean(); }
   void TearDown() override { Clean(); }
   static void Clean() {
-    Engine::Get().Reset();
-    engine::Physics::Reset();
+    engine::ResetAll();
     vehicle::ActivePlayerVehicle::Clear();
     vehicle::TouchControls::SetType(vehicle::ControlType::Buttons);
   }

@@ -35,8 +35,7 @@ class WheelVisualTest : public ::testing::Test {
   void SetUp() override { Clean(); }
   void TearDown() override { Clean(); }
   static void Clean() {
-    Engine::Get().Reset();
-    engine::Physics::Reset();
+    engine::ResetAll();
     vehicle::ActivePlayerVehicle::Clear();
     vehicle::ReleaseDriveInput();
   }

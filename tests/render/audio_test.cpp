@@ -63,8 +63,7 @@ class MixerBackendTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    Engine::Get().Reset();
-    Time::Reset();
+    engine::ResetAll();
     auto a = SdlMixerAudio::Open();
     if (!a) GTEST_SKIP() << "no audio driver";
     mixer = a.get();
@@ -74,7 +73,7 @@ class MixerBackendTest : public ::testing::Test {
     source->clip = Ramp(22050, 22050);  // one second
   }
   void TearDown() override {
-    Engine::Get().Reset();
+    engine::ResetAll();
     Audio::Get().SetBackend(nullptr);
   }
   void Frames(int n) {

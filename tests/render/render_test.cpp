@@ -133,10 +133,7 @@ class PlayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!render::DisplayAvailable()) GTEST_SKIP() << "no display";
-    Engine::Get().Reset();
-    Time::Reset();
-    Input::Reset();
-    RenderSettings::skybox = nullptr;
+    engine::ResetAll();
     ClickProbe::clicks = 0;
     ClickProbe::lastValue = -1;
     QualitySettings::SetQualityLevel(6);
@@ -144,7 +141,7 @@ class PlayerTest : public ::testing::Test {
     std::filesystem::create_directories(dir_);
   }
   void TearDown() override {
-    Engine::Get().Reset();
+    engine::ResetAll();
     std::error_code ec;
     if (!std::getenv("HAULER_KEEP_SHOTS")) std::filesystem::remove_all(dir_, ec);
   }

@@ -85,9 +85,7 @@ inline std::string ScriptLines(const StoreValues& values) {
 class GameplayInProcess {
  public:
   explicit GameplayInProcess(const StoreValues& values) {
-    engine::Engine::Get().Reset();
-    engine::Time::Reset();
-    engine::Input::Reset();
+    engine::ResetAll();
     std::string pattern = (std::filesystem::temp_directory_path() / "hauler-shot-XXXXXX").string();
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
@@ -110,7 +108,7 @@ class GameplayInProcess {
     loaded_ = engine::SceneManager::LoadImmediately(2);
   }
   ~GameplayInProcess() {
-    engine::Engine::Get().Reset();
+    engine::ResetAll();
     engine::SetDataDir(previousDataDir_);
     std::error_code ec;
     if (!dataDir_.empty()) std::filesystem::remove_all(dataDir_, ec);
