@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/engine.h"
 #include "engine/registry.h"
 
 namespace engine {
@@ -126,6 +127,15 @@ void UiFocus::Reset() {
   focused_.reset();
   screen_.reset();
 }
+
+namespace {
+// A new scene or a reset engine starts with nothing focused.
+[[maybe_unused]] const bool kHooked = [] {
+  Engine::Get().hooks.sceneSwitch.push_back([] { UiFocus::Get().Reset(); });
+  Engine::Get().hooks.reset.push_back([] { UiFocus::Get().Reset(); });
+  return true;
+}();
+}  // namespace
 
 HAULER_COMPONENT(UiScreen) {
   t.Field("backButton", &UiScreen::backButton).Field("firstSelected", &UiScreen::firstSelected);
