@@ -269,6 +269,8 @@ void UiRenderer::SliderVisual(const Slider& s, const UiRect& r, bool dragging) {
 }
 
 void UiRenderer::Canvases(const UiLayout& layout, const UiPointer& pointer) {
+  // The focus follows screens opening and closing before anything is drawn with it.
+  UiFocus::Get().Refresh(layout);
   // A slider's own track and handle go over its children, which are its frame and labels.
   struct Pending {
     const Slider* slider;
