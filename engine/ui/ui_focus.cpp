@@ -47,8 +47,14 @@ UiScreen* UiFocus::TopScreen(const UiLayout& layout) {
 std::vector<const UiNode*> UiFocus::Widgets(const UiLayout& layout, const UiScreen& screen) {
   std::vector<const UiNode*> out;
   for (const UiNode& n : layout.nodes()) {
-    if (n.screen.w <= 0 || n.screen.h <= 0 || !WidgetOn(n.object)) continue;
-    if (ScreenOf(n.object) == &screen) out.push_back(&n);
+    Component* w = n.screen.w > 0 && n.screen.h > 0 ? WidgetOn(n.object) : nullptr;
+    if (!w || ScreenOf(n.object) != &screen) continue;
+    // A key press acts as a click at the widget's centre: a widget covered there (a locked
+    // button under its lock overlay) hands the focus to what covers it.
+    Vec2 c = n.screen.center();
+    if (auto* b = dynamic_cast<Button*>(w); b && layout.ButtonAt(c) != b) continue;
+    if (auto* s = dynamic_cast<Slider*>(w); s && layout.SliderAt(c) != s) continue;
+    out.push_back(&n);
   }
   return out;
 }

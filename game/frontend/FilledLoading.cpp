@@ -26,9 +26,8 @@ void FilledLoading::OnDisable() {
 HAULER_COMPONENT(FilledLoading) {
   t.Field("stratpoint", &FilledLoading::stratpoint)
       .Field("endpoint", &FilledLoading::endpoint)
-      .Probe("fillAmount", [](const FilledLoading& f) {
-        return f.image ? f.image.get()->fillAmount() : 0.0f;
-      });
+      .Probe("fillAmount",
+             [](const FilledLoading& f) { return f.image ? f.image.get()->fillAmount() : 0.0f; });
 }
 
 }  // namespace game

@@ -129,8 +129,7 @@ void MainMenuManager::AcceptPolicy() {
 }
 
 void MainMenuManager::PrivacyPolicyLink() {
-  engine::Application::OpenURL(
-      engine::Settings::Get().GetString("privacy.url", privacyPolicyUrl));
+  engine::Application::OpenURL(engine::Settings::Get().GetString("privacy.url", privacyPolicyUrl));
 }
 
 void MainMenuManager::RateUsButtonEvent() {

@@ -30,9 +30,9 @@ void StoreScript::Start() {
   nextvideoNo = 1;
   for (size_t i = 0; i < numberOfvideo.size(); ++i) {
     if (i < watchvideoCount.size())
-      SetText(watchvideoCount[i],
-              ProgressLabel(engine::Store::Get().GetInt(CounterKey(nextvideoNo), 0),
-                            numberOfvideo[i]));
+      SetText(
+          watchvideoCount[i],
+          ProgressLabel(engine::Store::Get().GetInt(CounterKey(nextvideoNo), 0), numberOfvideo[i]));
     ++nextvideoNo;
   }
   for (size_t i = 0; i < reward.size() && i < rewardText.size(); ++i)

@@ -31,9 +31,8 @@ HAULER_COMPONENT(filled) {
   t.Field("stratpoint", &filled::stratpoint)
       .Field("endpoint", &filled::endpoint)
       .Op("SetEndpoint", &filled::SetEndpoint)
-      .Probe("fillAmount", [](const filled& f) {
-        return f.image ? f.image.get()->fillAmount() : 0.0f;
-      });
+      .Probe("fillAmount",
+             [](const filled& f) { return f.image ? f.image.get()->fillAmount() : 0.0f; });
 }
 
 }  // namespace game

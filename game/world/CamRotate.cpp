@@ -11,8 +11,7 @@ void CamRotate::Update() {
   auto* pivot = target.get();
   const float dt = engine::Time::deltaTime;
   if (cam && pivot)
-    cam->transform.SetRotation(engine::Slerp(cam->transform.rotation(),
-                                             pivot->transform.rotation(),
+    cam->transform.SetRotation(engine::Slerp(cam->transform.rotation(), pivot->transform.rotation(),
                                              engine::Clamp(10 * dt, 0.0f, 1.0f)));
   engine::Vec2 p = engine::Input::mousePosition();
   if (engine::Input::GetMouseButtonDown(0)) {
