@@ -27,6 +27,7 @@
 #include "engine/render/scene_renderer.h"
 #include "engine/render/screenshot.h"
 #include "engine/render/sdl_audio.h"
+#include "engine/render/text_labels.h"
 #include "engine/render/ui_renderer.h"
 #include "engine/render_data/render_data.h"
 #include "engine/time.h"
@@ -503,6 +504,7 @@ void Player::RenderFrame() {
 
   UiLayout layout(size);
   ui_.Begin(dw, dh);
+  DrawTextLabels(ui_, dw, dh);
   ui_.Canvases(layout, pointer_);
   // Overlays say again each frame what they hold, so a control that went away lets go.
   feed_.ClearOverlay();
