@@ -15,6 +15,7 @@
 #include "engine/scene_manager.h"
 #include "engine/store/store.h"
 #include "engine/time.h"
+#include "engine/ui/ui_focus.h"
 #include "engine/ui/widgets.h"
 
 namespace app {
@@ -186,6 +187,13 @@ void QuitAsked(ScriptRunner&, const ScriptArgs& a) {
   Check(q == want, "quit", want ? "requested" : "not requested", q ? "requested" : "not requested");
 }
 
+void Focused(ScriptRunner&, const ScriptArgs& a) {
+  engine::GameObject* want = a.Object(0);
+  engine::UiFocus::Get().Refresh(engine::UiLayout({1280, 720}));
+  const engine::Component* f = engine::UiFocus::Get().focused();
+  Check(f && f->gameObject() == want, "menu focus", a[0], f ? f->gameObject()->name : "none");
+}
+
 constexpr double kAny = kAnyNumber;
 
 const ScriptCommand kChecks[] = {
@@ -228,6 +236,7 @@ const ScriptCommand kChecks[] = {
     {"expect file-lacks", {Word("FILE"), Word("PART")}, FileContains},
     {"expect opened-url", {Word("PART")}, OpenedUrl},
     {"expect no-opened-url", {Word("PART")}, OpenedUrl},
+    {"expect focused", {Word("PATH")}, Focused},
     {"expect quit", {}, QuitAsked},
     {"expect no-quit", {}, QuitAsked},
 };
