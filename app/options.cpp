@@ -16,12 +16,20 @@ const char* UsageText() {
          "  --config FILE         settings (addresses, ad fill, application identifier)\n"
          "  --fps N               headless frame rate (default 60)\n"
          "  --seconds S           headless run length without a script\n"
-         "  --verbose             print info and debug log lines\n"
+         "  --verbose             print info and debug log lines (and the random seed)\n"
+         "  --seed N              seed of every random draw, to replay a run (default: the\n"
+         "                        clock; printed with --verbose)\n"
          "  --width W --height H  window size (default 1280 x 720)\n"
          "  --fullscreen          start in fullscreen\n"
          "  --no-vsync            do not wait for the display\n"
          "  --screenshot FILE --at SECONDS   write a PNG of the frame at that game time and quit\n"
-         "  --bench-frames N      render N frames, print frame-time figures and quit\n";
+         "  --bench-frames N      render N frames, print frame-time figures and quit\n"
+         "  --gles                render on an OpenGL ES 3.0 context\n"
+         "  --version             print the version and quit\n"
+         "Files: settings in $XDG_CONFIG_HOME/hauler/config.json (~/.config), progress in\n"
+         "$XDG_DATA_HOME/hauler (~/.local/share), the log of the last five runs in\n"
+         "$XDG_STATE_HOME/hauler/hauler.log (~/.local/state). HAULER_CONTENT=DIR plays the\n"
+         "content in DIR.\n";
 }
 
 namespace {
@@ -39,9 +47,9 @@ bool ToFloat(const char* s, float& out) {
 constexpr float kMaxSeconds = 86400;
 }  // namespace
 
-std::optional<Options> ParseOptions(int argc, char** argv, std::string& error, bool& help) {
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error, InfoAsked& info) {
   Options o;
-  help = false;
+  info = InfoAsked::None;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&](const char*& out) {
@@ -54,7 +62,11 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error, b
     };
     const char* v = nullptr;
     if (a == "--help" || a == "-h") {
-      help = true;
+      info = InfoAsked::Help;
+    } else if (a == "--version") {
+      if (info == InfoAsked::None) info = InfoAsked::Version;
+    } else if (a == "--gles") {
+      o.gles = true;
     } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--verbose") {
@@ -97,6 +109,17 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error, b
         error = a + " is out of range (" + range + "): " + v;
         return std::nullopt;
       }
+    } else if (a == "--seed") {
+      if (!value(v)) return std::nullopt;
+      uint64_t n = 0;
+      auto end = v + std::strlen(v);
+      auto [p, ec] = std::from_chars(v, end, n);
+      if (ec != std::errc() || p != end) {
+        error = "--seed needs a whole number from 0 to 18446744073709551615, got '" +
+                std::string(v) + "'";
+        return std::nullopt;
+      }
+      o.seed = n;
     } else if (a == "--seconds" || a == "--at") {
       if (!value(v)) return std::nullopt;
       float f = 0;

@@ -1,5 +1,6 @@
 #pragma once
 // Command-line options of the hauler binary.
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,7 @@ struct Options {
   int fps = 60;
   float seconds = -1;  // headless without a script: how long to run (-1: the demo length)
   bool verbose = false;
+  std::optional<uint64_t> seed;  // the run's random seed (default: from the clock)
   // Desktop player.
   int width = 1280, height = 720;
   bool fullscreen = false;
@@ -21,10 +23,14 @@ struct Options {
   std::string screenshot;
   float screenshotAt = -1;
   int benchFrames = 0;
+  bool gles = false;  // an OpenGL ES 3.0 context, the renderer a phone runs
 };
 
-// Parses argv; on a bad option fills `error` and returns nullopt. `--help` sets `help`.
-std::optional<Options> ParseOptions(int argc, char** argv, std::string& error, bool& help);
+enum class InfoAsked { None, Help, Version };
+
+// Parses argv; on a bad option fills `error` and returns nullopt. `--help` and `--version` set
+// `info`.
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error, InfoAsked& info);
 const char* UsageText();
 
 }  // namespace app

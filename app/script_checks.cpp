@@ -16,6 +16,7 @@
 #include "engine/scene_manager.h"
 #include "engine/store/store.h"
 #include "engine/time.h"
+#include "engine/ui/ui_focus.h"
 #include "engine/ui/widgets.h"
 
 namespace app {
@@ -173,6 +174,12 @@ void FileContains(ScriptRunner&, const ScriptArgs& a) {
   std::stringstream ss;
   ss << in.rdbuf();
   bool ok = in.good() || !ss.str().empty();
+  if (What(a) == "file-lacks") {
+    // A missing file lacks every text.
+    Check(ss.str().find(a[1]) == std::string::npos, path.string(),
+          "a file without \"" + a[1] + "\"", "a file containing it");
+    return;
+  }
   Check(ok && ss.str().find(a[1]) != std::string::npos, path.string(),
         "a file containing \"" + a[1] + "\"", ok ? "other contents" : "no file");
 }
@@ -193,6 +200,13 @@ void QuitAsked(ScriptRunner&, const ScriptArgs& a) {
   bool want = What(a) == "quit";
   bool q = engine::Application::quitRequested();
   Check(q == want, "quit", want ? "requested" : "not requested", q ? "requested" : "not requested");
+}
+
+void Focused(ScriptRunner&, const ScriptArgs& a) {
+  engine::GameObject* want = a.Object(0);
+  engine::UiFocus::Get().Refresh(engine::UiLayout({1280, 720}));
+  const engine::Component* f = engine::UiFocus::Get().focused();
+  Check(f && f->gameObject() == want, "menu focus", a[0], f ? f->gameObject()->name : "none");
 }
 
 constexpr double kAny = kAnyNumber;
@@ -230,8 +244,10 @@ const ScriptCommand kChecks[] = {
       Number("TOLERANCE", 0, kAny)},
      Position},
     {"expect file-contains", {Word("FILE"), Word("PART")}, FileContains},
+    {"expect file-lacks", {Word("FILE"), Word("PART")}, FileContains},
     {"expect opened-url", {Word("PART")}, OpenedUrl},
     {"expect no-opened-url", {Word("PART")}, OpenedUrl},
+    {"expect focused", {Word("PATH")}, Focused},
     {"expect quit", {}, QuitAsked},
     {"expect no-quit", {}, QuitAsked},
 };

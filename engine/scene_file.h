@@ -11,7 +11,8 @@
 
 namespace engine {
 
-// Where content/ lives: $HAULER_CONTENT, else next to the binary, else the source tree.
+// Where content/ lives: $HAULER_CONTENT, else found from the binary (content/ above it in a build
+// tree, share/hauler/ beside its bin/ folder when installed), else the source tree.
 const std::filesystem::path& ContentDir();
 void SetContentDir(std::filesystem::path dir);
 
@@ -19,6 +20,26 @@ struct SceneBuild {
   std::vector<std::unique_ptr<GameObject>> roots;
   std::string error;  // empty when the build succeeded
   bool ok() const { return error.empty(); }
+};
+
+// A scene file built a piece at a time, for loads in the background: the first step reads and
+// parses the file, each later step builds whole root objects up to a budget of objects, the last
+// resolves references. Nothing of it enters the world until the caller installs the result.
+class SceneBuildJob {
+ public:
+  explicit SceneBuildJob(std::filesystem::path path);
+  ~SceneBuildJob();
+  SceneBuildJob(const SceneBuildJob&) = delete;
+  SceneBuildJob& operator=(const SceneBuildJob&) = delete;
+  // True once finished (built or refused).
+  bool Step(int objectBudget);
+  float progress() const;  // share of the work done, 0..1
+  bool finished() const;
+  SceneBuild& result();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
 };
 
 class SceneBuilder {

@@ -28,9 +28,11 @@
 #include "engine/render/scene_renderer.h"
 #include "engine/render/screenshot.h"
 #include "engine/render/sdl_audio.h"
+#include "engine/render/text_labels.h"
 #include "engine/render/ui_renderer.h"
 #include "engine/render_data/render_data.h"
 #include "engine/time.h"
+#include "engine/ui/ui_focus.h"
 
 namespace engine::render {
 namespace {
@@ -107,6 +109,7 @@ class Player {
 
  private:
   void HandleEvent(const SDL_Event& e);
+  std::optional<NavKey> NavKeyOf(const SDL_Event& e);
   void RenderFrame();
   void Present();
   void EnsureTargets(int w, int h, int samples);
@@ -142,6 +145,7 @@ class Player {
   int refreshRate_ = 60;
   bool quit_ = false;
   int exitCode_ = 0;
+  int stickHeld_[2] = {0, 0};
   bool minimized_ = false, unfocused_ = false, suspended_ = false;
   bool fullscreen_ = false;
   bool showStats_ = false;
@@ -165,9 +169,12 @@ bool Player::Open() {
       return false;
     }
   }
+  // OpenGL ES 3.0 is what a phone offers; --gles asks for it here too.
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, o_.gles ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                      o_.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+  GlContext::gles = o_.gles;
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -181,7 +188,8 @@ bool Player::Open() {
   }
   gl_ = SDL_GL_CreateContext(window_);
   if (!gl_) {
-    LogError(std::string("player: no OpenGL 3.3 core context: ") + SDL_GetError());
+    LogError(std::string("player: no ") + (o_.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core") +
+             " context: " + SDL_GetError());
     return false;
   }
   SDL_GL_MakeCurrent(window_, gl_);
@@ -195,7 +203,8 @@ bool Player::Open() {
                   gpu.find("SwiftShader") != std::string::npos;
   if (const char* aa = std::getenv("HAULER_AA")) smoothInPost_ = std::string(aa) != "msaa";
   TextureQuality::anisotropy = smoothInPost_ ? 1.0f : 8.0f;
-  LogInfo("player: OpenGL renderer " + gpu);
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  LogInfo("player: OpenGL renderer " + gpu + ", " + (version ? version : "?"));
   const char* font = std::getenv("HAULER_FONT");
   if (!scene_.Init() || !post_.Init() || !ui_.Init(font && *font ? font : kDefaultFont))
     return false;
@@ -284,6 +293,67 @@ void Player::UpdateSuspended() {
   }
 }
 
+// Arrows (and WASD), Enter / Space, Escape / Backspace; the d-pad, the left stick, A and B.
+std::optional<NavKey> Player::NavKeyOf(const SDL_Event& e) {
+  if (e.type == SDL_KEYDOWN) {
+    switch (e.key.keysym.sym) {
+      case SDLK_UP:
+      case SDLK_w:
+        return NavKey::Up;
+      case SDLK_DOWN:
+      case SDLK_s:
+        return NavKey::Down;
+      case SDLK_LEFT:
+      case SDLK_a:
+        return NavKey::Left;
+      case SDLK_RIGHT:
+      case SDLK_d:
+        return NavKey::Right;
+      case SDLK_RETURN:
+      case SDLK_KP_ENTER:
+      case SDLK_SPACE:
+        if (e.key.repeat) return std::nullopt;
+        return NavKey::Submit;
+      case SDLK_ESCAPE:
+      case SDLK_BACKSPACE:
+        if (e.key.repeat) return std::nullopt;
+        return NavKey::Cancel;
+      default:
+        return std::nullopt;
+    }
+  }
+  if (e.type == SDL_CONTROLLERBUTTONDOWN) {
+    switch (e.cbutton.button) {
+      case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        return NavKey::Up;
+      case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        return NavKey::Down;
+      case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return NavKey::Left;
+      case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return NavKey::Right;
+      case SDL_CONTROLLER_BUTTON_A:
+        return NavKey::Submit;
+      case SDL_CONTROLLER_BUTTON_B:
+        return NavKey::Cancel;
+      default:
+        return std::nullopt;
+    }
+  }
+  if (e.type == SDL_CONTROLLERAXISMOTION && (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ||
+                                             e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)) {
+    // One step each time the stick is pushed past half way, like a d-pad press.
+    int& held = stickHeld_[e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ? 0 : 1];
+    int now = e.caxis.value > 16000 ? 1 : e.caxis.value < -16000 ? -1 : 0;
+    bool step = now != 0 && now != held;
+    held = now;
+    if (!step) return std::nullopt;
+    if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) return now > 0 ? NavKey::Right : NavKey::Left;
+    return now > 0 ? NavKey::Down : NavKey::Up;  // SDL's stick y grows downwards
+  }
+  return std::nullopt;
+}
+
 void Player::HandleEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
@@ -330,11 +400,18 @@ void Player::HandleEvent(const SDL_Event& e) {
       break;
   }
   if (suspended_) return;
+  // Menus take navigation keys first; with no menu screen up they drive the game as before.
+  if (auto nav = NavKeyOf(e)) {
+    bool used = UiFocus::Get().Key(EventLayout(), *nav);
+    eventLayout_.reset();
+    if (used) return;
+  }
   const Vec2 size = DrawableSize();
   feed_.OnEvent(e, MouseScale(), size);
   // Canvases get the left button (and the first touch, which SDL reports as the mouse).
   if (e.type == SDL_MOUSEMOTION) {
     pointer_.Move(EventLayout(), Input::mousePosition());
+    if (pointer_.hovered()) UiFocus::Get().Hover(EventLayout(), pointer_.hovered());
   } else if ((e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) &&
              e.button.button == SDL_BUTTON_LEFT) {
     if (e.type == SDL_MOUSEBUTTONDOWN) {
@@ -429,6 +506,7 @@ void Player::RenderFrame() {
 
   UiLayout layout(size);
   ui_.Begin(dw, dh);
+  DrawTextLabels(ui_, dw, dh);
   ui_.Canvases(layout, pointer_);
   // Overlays say again each frame what they hold, so a control that went away lets go.
   feed_.ClearOverlay();
@@ -551,8 +629,10 @@ int Player::Run() {
 
 bool Player::ShowTickedFrame() {
   SDL_Event e;
-  while (SDL_PollEvent(&e))
+  while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) quit_ = true;
+    if (auto nav = NavKeyOf(e)) UiFocus::Get().Key(UiLayout(DrawableSize()), *nav);
+  }
   if (!rendered_) RenderFrame();
   rendered_ = false;
   Present();
@@ -610,6 +690,24 @@ std::unique_ptr<ScriptWindow> ScriptWindow::Open(const PlayerOptions& options) {
 
 bool ScriptWindow::ShowFrame() {
   return impl_->player.ShowTickedFrame();
+}
+
+void ScriptWindow::PushKey(const std::string& name) {
+  static const std::pair<const char*, SDL_Keycode> kKeys[] = {
+      {"up", SDLK_UP},         {"down", SDLK_DOWN},    {"left", SDLK_LEFT},
+      {"right", SDLK_RIGHT},   {"enter", SDLK_RETURN}, {"escape", SDLK_ESCAPE},
+  };
+  for (auto& k : kKeys) {
+    if (name != k.first) continue;
+    for (Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)}) {
+      SDL_Event e{};
+      e.type = type;
+      e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+      e.key.keysym.sym = k.second;
+      e.key.keysym.scancode = SDL_GetScancodeFromKey(k.second);
+      SDL_PushEvent(&e);
+    }
+  }
 }
 
 ScriptWindow::~ScriptWindow() {

@@ -20,6 +20,7 @@ struct PlayerOptions {
   // > 0: quit after this many frames (tests).
   int maxFrames = 0;
   std::string title = "Hauler";
+  bool gles = false;  // an OpenGL ES 3.0 context instead of OpenGL 3.3 core
 };
 
 // Runs the window loop until quit: each frame polls input, calls Engine::Get().Tick(realDt)
@@ -37,6 +38,9 @@ class ScriptWindow {
   static std::unique_ptr<ScriptWindow> Open(const PlayerOptions& options);
   // False once the window was closed.
   bool ShowFrame();
+  // Queues a key press and release (up, down, left, right, enter, escape) as the keyboard would;
+  // the menus take it when the next frame is shown.
+  void PushKey(const std::string& name);
   ~ScriptWindow();
 
  private:

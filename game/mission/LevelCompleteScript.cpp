@@ -1,12 +1,11 @@
 #include "game/mission/LevelCompleteScript.h"
 
-#include <climits>
-#include <cstdint>
 #include <string>
 
 #include "engine/log.h"
 #include "engine/registry.h"
 #include "engine/scene_manager.h"
+#include "game/core/Coins.h"
 #include "game/core/PrefsManager.h"
 #include "game/core/SoundManager.h"
 #include "game/mission/LevelManger.h"
@@ -16,13 +15,6 @@
 namespace game {
 
 namespace {
-
-int SaturatingAdd(int balance, int a, int b) {
-  const int64_t sum = int64_t(balance) + a + b;
-  if (sum > INT_MAX) return INT_MAX;
-  if (sum < INT_MIN) return INT_MIN;
-  return int(sum);
-}
 
 std::string ElapsedTimeOf(const LevelManger* manager) {
   engine::GameObject* vehicle = manager ? manager->selectPlayer.get() : nullptr;
@@ -47,7 +39,7 @@ void LevelCompleteScript::OnEnable() {
   // Paid once per visit of the scene: a dialog hidden and shown again must not pay twice.
   if (!paid_) {
     paid_ = true;
-    PrefsManager::SetCoinsValue(SaturatingAdd(PrefsManager::GetCoinsValue(), reward, collected));
+    AddToCoinBalance(SaturatingAdd(reward, collected));
   }
 
   if (timetocompleteLevel) {

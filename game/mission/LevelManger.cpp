@@ -2,14 +2,16 @@
 
 #include <cmath>
 #include <limits>
-#include <random>
 
 #include "engine/audio/audio_source.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/random.h"
 #include "engine/registry.h"
 #include "engine/render_data/render_data.h"
+#include "game/core/Coins.h"
+#include "game/core/LevelIndex.h"
 #include "game/core/PrefsManager.h"
 #include "game/mission/ObjectiveHandler.h"
 #include "game/mission/TriggerObject.h"
@@ -21,27 +23,12 @@
 namespace game {
 namespace {
 
-std::mt19937& Rng() {
-  static std::mt19937 rng{std::random_device{}()};
-  return rng;
-}
-
 engine::GameObject* RootOf(engine::GameObject* g) {
   while (g && g->parent()) g = g->parent();
   return g;
 }
 
 }  // namespace
-
-int LevelManger::LevelIndex(int storedLevel) {
-  if (storedLevel < 1) {
-    // The store always holds 1 or more unless it was edited by hand: play level 1.
-    engine::LogWarning("LevelManger: stored level " + std::to_string(storedLevel) +
-                       " is below 1; playing level 1");
-    return 0;
-  }
-  return storedLevel - 1 < 11 ? storedLevel - 1 : 0;
-}
 
 vehicle::ChaseCamera* LevelManger::ChaseCam() const {
   engine::GameObject* root = RootOf(driveCamera.get());
@@ -105,8 +92,7 @@ void LevelManger::Start() {
     if (carPositionFreeMode.empty()) {
       engine::LogWarning("LevelManger: no free-mode start; the vehicle stays where it is");
     } else {
-      std::uniform_int_distribution<int> pick(0, int(carPositionFreeMode.size()) - 1);
-      freeStartIndex = pick(Rng());
+      freeStartIndex = engine::Random::Range(0, int(carPositionFreeMode.size()));
     }
     // 3.2
     if (AllCoins) AllCoins->SetActive(true);
@@ -130,7 +116,12 @@ void LevelManger::Start() {
   if (coinsShow) coinsShow->SetActive(false);
   if (AllCoins) AllCoins->SetActive(false);
   // 4.2
-  currentLevel = LevelIndex(PrefsManager::GetCurrentLevel());
+  const int stored = PrefsManager::GetCurrentLevel();
+  // The store always holds 1 or more unless it was edited by hand.
+  if (stored < 1)
+    engine::LogWarning("LevelManger: stored level " + std::to_string(stored) +
+                       " is below 1; playing level 1");
+  currentLevel = LevelIndex(stored);
   if (currentLevel < int(Levels.size()) && Levels[size_t(currentLevel)])
     Levels[size_t(currentLevel)]->SetActive(true);
   else
@@ -188,11 +179,10 @@ void LevelManger::MakeCameraAnimate() {
 }
 
 void LevelManger::AddCoins(int coinstoAdd) {
-  coinsCounter += coinstoAdd;
+  coinsCounter = SaturatingAdd(coinsCounter, coinstoAdd);
   if (coinAdd) coinAdd->text = std::to_string(coinsCounter);
   // Mission coins are paid with the level reward on completion.
-  if (PrefsManager::GetGameMode() == "free")
-    PrefsManager::SetCoinsValue(PrefsManager::GetCoinsValue() + coinstoAdd);
+  if (PrefsManager::GetGameMode() == "free") AddToCoinBalance(coinstoAdd);
 }
 
 void LevelManger::CallLevelComplete() {

@@ -55,7 +55,6 @@ class LevelManger : public engine::Component {
   void RemoveAudioSource();
 
   // Stored level number to level index: level - 1 below 11, else 0.
-  static int LevelIndex(int storedLevel);
 
  private:
   engine::Routine CoinRespawn();

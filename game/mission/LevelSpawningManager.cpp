@@ -4,6 +4,7 @@
 #include "engine/log.h"
 #include "engine/registry.h"
 #include "engine/scene_file.h"
+#include "game/core/LevelIndex.h"
 #include "game/core/PrefsManager.h"
 #include "game/mission/LevelData.h"
 
@@ -16,8 +17,8 @@ void LevelSpawningManager::Start() {
 
 void LevelSpawningManager::CreateLevel() {
   int level = PrefsManager::GetCurrentLevel();
-  int index = level - 1;
-  if (index < 0 || index >= int(levels.size())) {
+  int index = LevelIndex(level);
+  if (index != level - 1 || index >= int(levels.size())) {
     if (levels.empty()) {
       engine::LogError("LevelSpawningManager: no level templates; nothing created");
       return;

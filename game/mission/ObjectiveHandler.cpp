@@ -9,6 +9,7 @@
 #include "engine/physics/wheel_collider.h"
 #include "engine/registry.h"
 #include "engine/time.h"
+#include "game/core/LevelIndex.h"
 #include "game/core/PrefsManager.h"
 #include "game/mission/LevelManger.h"
 #include "game/mission/TriggerObject.h"
@@ -74,11 +75,7 @@ void ObjectiveHandler::Awake() {
 
 void ObjectiveHandler::Start() {
   Started = false;
-  currentLevel = LevelIndexFor(PrefsManager::GetCurrentLevel());
-}
-
-int ObjectiveHandler::LevelIndexFor(int storedLevel) {
-  return storedLevel - 1 < 11 ? storedLevel - 1 : 0;
+  currentLevel = LevelIndex(PrefsManager::GetCurrentLevel());
 }
 
 const Level* ObjectiveHandler::Chain() const {
@@ -133,7 +130,7 @@ void ObjectiveHandler::Progressed() {
   level_caseScenerio();
   if (Progress >= ChainLength()) {
     if (UIManagerObject::instance)
-      UIManagerObject::instance->Invoke("ShowLevelComplete", 2.5f);
+      UIManagerObject::instance->ShowLevelCompleteAfter(2.5f);
     else
       engine::LogError("ObjectiveHandler: no HUD controller to complete the level");
     return;
@@ -231,6 +228,14 @@ void ObjectiveHandler::SettleLoadedCars() {
       }
 }
 
+// Step 1 of the two-car loading and unloading jobs: the second car's slot opens and the player
+// takes it over, with a dialog that says so.
+void ObjectiveHandler::SecondCar(const std::string& dialog) {
+  OpenSlot(1);
+  HandOver(Entry(1, 1));
+  Dialog(dialog);
+}
+
 void ObjectiveHandler::Dialog(const std::string& text) {
   if (UIManagerObject::instance)
     UIManagerObject::instance->ShowDialog(text);
@@ -261,9 +266,7 @@ void ObjectiveHandler::level_caseScenerio() {
         CameraOn(Entry(0, 1));
         if (truck) SetActive(truck->trailorObject, true);
       } else if (Progress == 1) {
-        OpenSlot(1);
-        HandOver(Entry(1, 1));
-        Dialog(another);
+        SecondCar(another);
       } else if (Progress == 2) {
         Parts(true);
         if (truck) SetActive(truck->cameraView, true);
@@ -292,9 +295,7 @@ void ObjectiveHandler::level_caseScenerio() {
         }
       } else if (Progress == 1) {
         for (auto* w : wheels) w->SetEnabled(true);
-        OpenSlot(1);
-        HandOver(Entry(1, 1));
-        Dialog(another);
+        SecondCar(another);
       }
       break;
     }
@@ -347,9 +348,7 @@ void ObjectiveHandler::level_caseScenerio() {
         Sound(0);
         if (truck) SetActive(truck->trailorObject, true);
       } else if (Progress == 1) {
-        OpenSlot(1);
-        HandOver(Entry(1, 1));
-        Dialog(job);
+        SecondCar(job);
       } else if (Progress == 2) {
         SettleLoadedCars();
         Parts(true);
@@ -398,9 +397,7 @@ void ObjectiveHandler::level_caseScenerio() {
         CameraOn(Entry(0, 1));
         if (truck) SetActive(truck->trailorObject, true);
       } else if (Progress == 1) {
-        OpenSlot(1);
-        HandOver(Entry(1, 1));
-        Dialog(job);
+        SecondCar(job);
       } else if (Progress == 2) {
         Parts(true);
         SettleLoadedCars();

@@ -45,7 +45,6 @@ class ObjectiveHandler : public engine::Component {
   void EnableIt();
 
   // The level index rule shared with the mission controller: stored level - 1 below 11, else 0.
-  static int LevelIndexFor(int storedLevel);
 
   // The current level's chain (nullptr when the scene has none for it) and its length.
   const Level* Chain() const;
@@ -65,6 +64,7 @@ class ObjectiveHandler : public engine::Component {
   void Parts(bool forward);
   void Sound(int state);
   void OpenSlot(int objective);
+  void SecondCar(const std::string& dialog);
   void SettleLoadedCars();
   void Dialog(const std::string& text);
   void TruckCall(void (TriggerObject::*fn)(int), int value);

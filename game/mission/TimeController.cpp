@@ -31,21 +31,22 @@ void TimeController::Start() {
 void TimeController::Update() {
   // 1. Display values come from the time left at the start of the frame.
   float t = timeToCompleteLevel;
-  // 2.
-  if (t >= 0) timeToCompleteLevel -= engine::Time::deltaTime;
+  // 2. A won level's clock stands still: the count-up runs in game time after the finish.
+  auto* ui = UIManagerObject::instance.get();
+  bool won = ui && ui->completionRequested();
+  if (t >= 0 && !won) timeToCompleteLevel -= engine::Time::deltaTime;
   // 3.
   if (timeToCompleteLevel < 0 && !isTimeOver) {
     if (TimeUptext) {
       TimeUptext->gameObject()->SetActive(true);
       TimeUptext->text = "Time's Up You Are Late ";
     }
-    auto* ui = UIManagerObject::instance.get();
     if (!ui) {
       engine::LogWarning("TimeController: time is up but there is no HUD controller");
     } else if (PrefsManager::GetGameMode() == "free") {
       ui->ShowTimeUpAfter(2);
     } else {
-      ui->ShowLevelFailAfter(2, "Time up!");
+      ui->ShowLevelFailAfter(2, kTimeUpReason);
     }
     isTimeOver = true;
   }

@@ -1,6 +1,7 @@
 #include "game/mission/UIManagerObject.h"
 
 #include "engine/audio/audio_source.h"
+#include "engine/input.h"
 #include "engine/log.h"
 #include "engine/registry.h"
 #include "engine/scene_manager.h"
@@ -148,11 +149,28 @@ void UIManagerObject::ShowDialog(std::string objectiveStatment) {
   HideControls();
 }
 
+bool UIManagerObject::FailureShowing() const {
+  return levelFailMenu && levelFailMenu->activeInHierarchy();
+}
+
 void UIManagerObject::ShowLevelCompleteAfter(float time) {
+  if (FailureShowing()) {
+    engine::LogDebug("UIManagerObject: the level has failed; completion ignored");
+    return;
+  }
+  // Won: a failure still pending (time running out during the count-up, cargo falling after
+  // the finish) must not show over the complete dialog or be reported.
+  completionRequested_ = true;
+  CancelInvoke("LevelFail");
   Invoke("ShowLevelComplete", time);
 }
 
 void UIManagerObject::ShowLevelFailAfter(float time, std::string LevelFailStatment) {
+  if (completionRequested_) {
+    engine::LogDebug("UIManagerObject: the level is complete; failure ignored");
+    return;
+  }
+  if (LevelFailStatment != kTimeUpReason) onlyTimeUp_ = false;
   // A later request replaces the reason of one still pending: both show the later text.
   statment = std::move(LevelFailStatment);
   Invoke("LevelFail", time);
@@ -165,6 +183,12 @@ void UIManagerObject::ShowTimeUpAfter(float time) {
 // --- end-of-play dialogs -----------------------------------------------------------------------
 
 void UIManagerObject::ShowLevelComplete() {
+  if (FailureShowing()) {
+    engine::LogDebug("UIManagerObject: the level has failed; completion not shown");
+    return;
+  }
+  completionRequested_ = true;
+  CancelInvoke("LevelFail");
   // No pause here: the coin count-up on the dialog pauses the game when its count ends.
   SetActive(levelCompleteMenu, true, "levelCompleteMenu");
   HideControls();
@@ -172,7 +196,10 @@ void UIManagerObject::ShowLevelComplete() {
 }
 
 void UIManagerObject::LevelFail() {
+  if (completionRequested_) return;
   SetActive(levelFailMenu, true, "levelFailMenu");
+  // More time only helps when the clock ran out: a crash has already put the truck away.
+  if (continueOffer) continueOffer->SetActive(onlyTimeUp_);
   if (LevelfailSetment) LevelfailSetment->text = statment;
   Time::timeScale = 0;
   services::Analytics::ProgressionEvent(services::ProgressionStatus::Fail, ProgressionName());
@@ -186,6 +213,22 @@ void UIManagerObject::ShowTimeUps() {
 }
 
 // --- pause -------------------------------------------------------------------------------------
+
+bool UIManagerObject::InPlay() const {
+  for (const engine::GameObjectRef* g :
+       {&pauseMenu, &levelCompleteMenu, &levelFailMenu, &timeupsDialog, &ObjectivePanel,
+        &ContinuePannel, &Loading})
+    if (*g && (*g)->activeInHierarchy()) return false;
+  return true;
+}
+
+void UIManagerObject::Update() {
+  if (!engine::Input::GetButtonDown(engine::button::kPause)) return;
+  if (pauseMenu && pauseMenu->activeInHierarchy())
+    HidePauseMenu();
+  else if (InPlay())
+    ShowPauseMenu();
+}
 
 void UIManagerObject::ShowPauseMenu() {
   SetActive(pauseMenu, true, "pauseMenu");
@@ -276,6 +319,9 @@ HAULER_COMPONENT(UIManagerObject) {
       .Field("currLevel", &UIManagerObject::currLevel)
       .Field("DelayTime", &UIManagerObject::DelayTime)
       .Field("ObjectiveText", &UIManagerObject::ObjectiveText)
+      .Field("continueOffer", &UIManagerObject::continueOffer)
+      .Probe("completionRequested",
+             [](const UIManagerObject& u) { return u.completionRequested(); })
       .Op("ShowDialog", &UIManagerObject::ShowDialog)
       .Op("ShowLevelCompleteAfter", &UIManagerObject::ShowLevelCompleteAfter)
       .Op("ShowTimeUpAfter", &UIManagerObject::ShowTimeUpAfter)

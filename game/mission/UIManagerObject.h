@@ -11,6 +11,9 @@
 
 namespace game {
 
+// The countdown's failure reason; the only failure after which more time is offered.
+inline constexpr const char* kTimeUpReason = "Time up!";
+
 class UIManagerObject : public engine::Component {
  public:
   static inline engine::Ref<UIManagerObject> instance;
@@ -31,6 +34,12 @@ class UIManagerObject : public engine::Component {
   int currLevel = 0;
   std::vector<float> DelayTime;  // seconds before the statement, by level index
   std::vector<std::string> ObjectiveText = DefaultObjectiveText();
+  // The failure dialog's button that offers more time; shown only after a time-up.
+  engine::GameObjectRef continueOffer;
+
+  // A visit ends once: after its completion is requested no failure shows, and while the
+  // failure dialog shows no completion does.
+  bool completionRequested() const { return completionRequested_; }
 
   static std::vector<std::string> DefaultObjectiveText();
   // "Mode " + environment + " Level " + level, from the store.
@@ -38,6 +47,8 @@ class UIManagerObject : public engine::Component {
 
   void Start() override;
   void OnEnable() override;
+  // The pause input (a gamepad's Start) opens the pause menu in play and closes it again.
+  void Update() override;
 
   // Called by the other mission components.
   void ShowDialog(std::string objectiveStatment);
@@ -65,6 +76,11 @@ class UIManagerObject : public engine::Component {
   void HideLevelComplete();
 
  private:
+  bool FailureShowing() const;
+  bool InPlay() const;
+  bool completionRequested_ = false;
+  // False once a failure other than time-up was asked for: the truck is gone, more time is no use.
+  bool onlyTimeUp_ = true;
   void HideControls();
   void ShowControls();
   void PlayClick();

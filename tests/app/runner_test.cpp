@@ -70,6 +70,9 @@ TEST_F(RunnerTest, BadOptionsAreRefusedWithUsage) {
   RunResult r = Hauler("--fps zero");
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.output.find("--fps needs a whole number"), std::string::npos) << r.output;
+  r = Hauler("--seed -1");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.output.find("--seed needs a whole number"), std::string::npos) << r.output;
   r = Hauler("--frobnicate");
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.output.find("unknown option --frobnicate"), std::string::npos) << r.output;

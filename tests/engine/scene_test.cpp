@@ -721,8 +721,38 @@ TEST_F(Loads, AsyncLoadAllowedFromTheStartSwitchesWhenDone) {
     Frames(1);
     ++frames;
   }
-  EXPECT_EQ(frames, SceneManager::kAsyncLoadFrames);
+  EXPECT_EQ(frames, 3) << "read, build the one root, resolve";
   EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 1);
+}
+
+TEST_F(Loads, AsyncProgressFollowsTheObjectsBuilt) {
+  // Four roots of 30 objects each: more than one frame's budget, so the build spreads out.
+  std::string roots;
+  for (int r = 0; r < 4; ++r) {
+    std::string children;
+    for (int c = 0; c < 29; ++c) children += std::string(c ? "," : "") + R"({"name":"C"})";
+    roots += std::string(r ? "," : "") + R"({"name":"R)" + std::to_string(r) +
+             R"(","children":[)" + children + "]}";
+  }
+  content_.Scene("big", R"({"objects":[)" + roots + "]}");
+  SceneManager::SetBuildList({"first", "second", "broken", "big"});
+  auto op = SceneManager::LoadSceneAsync(3);
+  op->allowSceneActivation = false;
+  std::vector<float> progress;
+  for (int i = 0; i < 8; ++i) {
+    Frames(1);
+    progress.push_back(op->progress());
+    EXPECT_EQ(Engine::Get().Find("/R0"), nullptr) << "nothing enters the world before the switch";
+  }
+  // read (1 of 122), one root a frame (30 each), then references.
+  const float expected[] = {0.9f * 1 / 122,  0.9f * 31 / 122, 0.9f * 61 / 122, 0.9f * 91 / 122,
+                            0.9f * 121 / 122, 0.9f,            0.9f,            0.9f};
+  for (size_t i = 0; i < progress.size(); ++i) EXPECT_NEAR(progress[i], expected[i], 1e-5) << i;
+  op->allowSceneActivation = true;
+  Frames(1);
+  EXPECT_TRUE(op->isDone());
+  ASSERT_NE(Engine::Get().Find("/R3"), nullptr);
+  EXPECT_EQ(Engine::Get().Find("/R3")->transform.childCount(), 29);
 }
 
 TEST_F(Loads, LoadByNameAndActiveSceneIndex) {

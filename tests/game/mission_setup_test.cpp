@@ -4,6 +4,8 @@
 
 #include <set>
 
+#include "engine/random.h"
+
 #include "engine/audio/audio_source.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/time.h"
@@ -31,7 +33,8 @@ class MissionSetup : public GameplaySceneTest {};
 TEST_F(MissionSetup, FreeModeLandsExactlyOnEachOfTheFreeStarts) {
   std::set<int> chosen;
   for (int visit = 0; visit < 60; ++visit) {
-    engine::ResetAll();
+    engine::ResetAll();  // which restarts the seed's sequence: each visit gets a seed of its own
+    engine::Random::Seed(uint64_t(visit));
     Free(visit % 9);
     engine::Store::Get().SetInt("selectMode", visit % 3);
     LoadGameplay();
@@ -45,7 +48,7 @@ TEST_F(MissionSetup, FreeModeLandsExactlyOnEachOfTheFreeStarts) {
     EXPECT_EQ(lm->selectPlayer->name, "Truck" + std::to_string(visit % 9));
     chosen.insert(lm->freeStartIndex);
   }
-  // 60 draws from four starts: missing one by chance is about 1 in 10^7.
+  // 60 seeds, four starts: every start is reached.
   EXPECT_EQ(chosen.size(), 4u);
 }
 
