@@ -145,9 +145,12 @@ void Playing(ScriptRunner&, const ScriptArgs& a) {
 }
 
 void Position(ScriptRunner&, const ScriptArgs& a) {
-  engine::Vec3 p = a.Object(0)->transform.position();
+  // local-position: in the parent's space, e.g. where a trailer rides on its truck.
+  bool local = What(a) == "local-position";
+  const engine::Transform& t = a.Object(0)->transform;
+  engine::Vec3 p = local ? t.localPosition : t.position();
   engine::Vec3 e{a.Number(1), a.Number(2), a.Number(3)};
-  Check(engine::Distance(p, e) <= a.Number(4), a[0] + " position", a[1] + " " + a[2] + " " + a[3],
+  Check(engine::Distance(p, e) <= a.Number(4), a[0] + " " + What(a), a[1] + " " + a[2] + " " + a[3],
         engine::ValueText(p));
 }
 
@@ -240,6 +243,10 @@ const ScriptCommand kChecks[] = {
     {"expect playing", {Word("PATH")}, Playing},
     {"expect not-playing", {Word("PATH")}, Playing},
     {"expect position",
+     {Word("PATH"), Number("X", -kAny, kAny), Number("Y", -kAny, kAny), Number("Z", -kAny, kAny),
+      Number("TOLERANCE", 0, kAny)},
+     Position},
+    {"expect local-position",
      {Word("PATH"), Number("X", -kAny, kAny), Number("Y", -kAny, kAny), Number("Z", -kAny, kAny),
       Number("TOLERANCE", 0, kAny)},
      Position},

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/assets/assets.h"
+#include "engine/audio/audio_source.h"
 #include "engine/bindings.h"
 #include "engine/field_codec.h"
 #include "engine/log.h"
@@ -35,6 +36,7 @@ void LoadSettings(const Options& o) {
                          "XDG_CONFIG_HOME, or pass --config FILE.");
   }
   engine::Bindings::Get().LoadFromSettings();
+  engine::AudioMix::LoadFromSettings();
 }
 }  // namespace
 
