@@ -69,7 +69,9 @@ int StartGame(const Options& o) {
   if (!engine::Store::Open(engine::DataDir()) &&
       engine::Store::Get().status() == engine::Store::Status::InUse) {
     // Two games on one folder would each lose the other's progress: the second one stops.
-    std::fprintf(stderr, "hauler: another running game is using %s; close it or pass --data-dir\n",
+    std::fprintf(stderr,
+                 "hauler: another running game is using %s; this one stops so that neither loses "
+                 "progress. Close the other game, or pass --data-dir\n",
                  engine::DataDir().c_str());
     return 3;
   }
