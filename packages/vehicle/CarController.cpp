@@ -5,9 +5,11 @@
 
 #include "engine/game_object.h"
 #include "engine/input.h"
+#include "engine/physics/collider.h"
 #include "engine/registry.h"
 #include "engine/time.h"
 #include "packages/vehicle/ActivePlayerVehicle.h"
+#include "packages/vehicle/Handling.h"
 
 namespace vehicle {
 
@@ -129,8 +131,30 @@ void CarController::ReadInput() {
   input_.nitrous = Input::GetButton(engine::button::kNitrous);
 }
 
+// Heavier by what it carries, with the centre of mass raised towards the load.
+void CarController::WeighLoad(engine::Rigidbody* rb) {
+  if (!rb || (!load && emptyMass_ < 0)) return;
+  if (emptyMass_ < 0) {
+    emptyMass_ = rb->mass;
+    emptyCentre_ = rb->centerOfMass;
+  }
+  int count = 0;
+  if (load && load->activeInHierarchy())
+    for (auto* c : load->GetComponentsInChildren<engine::Collider>())
+      if (c->enabled() && !c->isTrigger) ++count;
+  if (count == loadCount_) return;
+  loadCount_ = count;
+  float carried = loadMass * float(count);
+  float total = emptyMass_ + carried;
+  rb->mass = total;
+  engine::Vec3 centre = emptyCentre_;
+  centre.y = (emptyCentre_.y * emptyMass_ + loadHeight * carried) / std::max(total, 1.0f);
+  rb->centerOfMass = centre;
+}
+
 void CarController::FixedUpdate() {
   ReadInput();
+  WeighLoad(rigidbody());
   ApplyToWheels(engine::Time::fixedDeltaTime);
 }
 
@@ -171,12 +195,24 @@ void CarController::ApplyToWheels(float dt) {
     nitrous = std::max(0.0f, nitrous - nitrousPerSecond * dt);
   }
 
-  // Top speed: the drive fades out over the last tenth.
+  // Engine: its force follows the torque curve and runs out at top speed.
   float limit = drive >= 0 ? topSpeed + (boosting_ ? nitrousTopSpeed : 0) : reverseSpeed;
   bool sameWay = (drive > 0 && v >= 0) || (drive < 0 && v <= 0);
-  if (sameWay) drive *= engine::Clamp01((limit - kmh) / std::max(limit * 0.1f, 1.0f));
+  if (sameWay) drive *= TorqueShare(drive > 0 ? torqueCurve : std::vector<float>{}, kmh, limit);
 
   if (downforce > 0) rb->AddForce(transform().up() * (-downforce * v * v));
+  if (cornerDrag > 0) {
+    engine::Vec3 vel = rb->velocity();
+    float across = engine::Length(vel);
+    bool onGround = false;
+    for (auto* list : {&front_, &rear_})
+      for (WheelCollider* w : *list) onGround = onGround || w->isGrounded();
+    if (onGround && across > 0.5f) {
+      float yawRate = engine::Dot(rb->angularVelocity(), transform().up());
+      float sideways = std::fabs(yawRate * across);  // m/s^2 it takes to turn like this
+      rb->AddForce(vel * (-cornerDrag * rb->mass * sideways / across));
+    }
+  }
 
   auto driven = [&](bool front) {
     auto mode = DriveWheels(driveWheels);
@@ -184,6 +220,7 @@ void CarController::ApplyToWheels(float dt) {
            (front ? mode == DriveWheels::Front : mode == DriveWheels::Rear);
   };
   size_t all = front_.size() + rear_.size();
+  float evenLoad = rb->mass * 9.81f / float(std::max<size_t>(all, 1));
   size_t drivenCount = (driven(true) ? front_.size() : 0) + (driven(false) ? rear_.size() : 0);
   for (bool front : {true, false})
     for (WheelCollider* w : front ? front_ : rear_) {
@@ -193,8 +230,15 @@ void CarController::ApplyToWheels(float dt) {
       bool steers = front != rearSteer;
       w->steerAngle = steers ? (front ? angle : -angle) : 0;
       if (grip > 0) {
-        w->forwardFriction = grip;
-        w->sidewaysFriction = grip;
+        // Grip from how the tyre slid and how hard it was pressed on the last step.
+        float mu = grip;
+        engine::WheelHit hit;
+        if (w->GetGroundHit(hit))
+          mu *= SlipGrip(std::hypot(hit.sidewaysSlip, hit.forwardSlip), slipPeak, slipFull,
+                         slideGrip) *
+                LoadGrip(hit.force, evenLoad, loadSensitivity);
+        w->forwardFriction = mu;
+        w->sidewaysFriction = mu;
       }
       if (!front && input_.handbrake) {
         w->motorTorque = 0;
@@ -225,12 +269,21 @@ HAULER_COMPONENT(CarController) {
       .Field("handbrakeForce", &CarController::handbrakeForce)
       .Field("topSpeed", &CarController::topSpeed)
       .Field("reverseSpeed", &CarController::reverseSpeed)
+      .Field("torqueCurve", &CarController::torqueCurve)
       .Field("driveWheels", &CarController::driveWheels)
       .Field("maxSteerAngle", &CarController::maxSteerAngle)
       .Field("highSpeedSteerAngle", &CarController::highSpeedSteerAngle)
       .Field("steerSpeed", &CarController::steerSpeed)
       .Field("rearSteer", &CarController::rearSteer)
       .Field("grip", &CarController::grip)
+      .Field("slipPeak", &CarController::slipPeak)
+      .Field("slipFull", &CarController::slipFull)
+      .Field("slideGrip", &CarController::slideGrip)
+      .Field("loadSensitivity", &CarController::loadSensitivity)
+      .Field("load", &CarController::load)
+      .Field("loadMass", &CarController::loadMass)
+      .Field("loadHeight", &CarController::loadHeight)
+      .Field("cornerDrag", &CarController::cornerDrag)
       .Field("downforce", &CarController::downforce)
       .Field("nitrous", &CarController::nitrous)
       .Field("nitrousForce", &CarController::nitrousForce)
