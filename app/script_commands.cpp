@@ -16,6 +16,7 @@
 #include "engine/store/store.h"
 #include "engine/time.h"
 #include "engine/ui/widgets.h"
+#include "game/autopilot/Autopilot.h"
 
 namespace app {
 
@@ -322,6 +323,16 @@ const ScriptCommand kRunCommands[] = {
      {Word("TEXT")},
      [](ScriptRunner&, const ScriptArgs& a) { std::printf("%s\n", a[0].c_str()); }},
     {"screenshot", {Word("FILE")}, Screenshot},
+    {"autopilot",
+     {Word("on|off")},
+     [](ScriptRunner&, const ScriptArgs& a) {
+       if (a[0] == "on")
+         game::Autopilot::Engage();
+       else if (a[0] == "off")
+         game::Autopilot::Disengage();
+       else
+         Bad("autopilot on|off");
+     }},
 };
 
 }  // namespace

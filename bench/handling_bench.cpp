@@ -40,7 +40,7 @@ struct Vehicle {
   std::string prefab;
   json overrides;
   bool forklift = false;
-  float cruise = 50;  // km/h the runs start from
+  float cruise = 50;      // km/h the runs start from
   mutable float top = 0;  // km/h, measured by the first run
 };
 
@@ -212,7 +212,8 @@ void Measure(const Vehicle& v) {
       turned += std::fabs(std::remainder(now - yaw, 360.0f));
       yaw = now;
       slow = std::min(slow, r.car->speed());
-      for (size_t k = 0; k < wheels.size(); ++k) paths[k].push_back(wheels[k]->transform().position());
+      for (size_t k = 0; k < wheels.size(); ++k)
+        paths[k].push_back(wheels[k]->transform().position());
     }
     float circle = 0;
     for (auto& path : paths)

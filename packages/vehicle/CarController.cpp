@@ -158,6 +158,23 @@ void CarController::FixedUpdate() {
   ApplyToWheels(engine::Time::fixedDeltaTime);
 }
 
+// Each steered wheel turns about the same point on the line of the fixed axle (the inner wheel
+// more than the outer), so neither scrubs the other sideways through a tight turn.
+float CarController::WheelAngle(const WheelCollider& w, float angle, bool front) const {
+  float sign = front ? 1.0f : -1.0f;
+  if (ackermann <= 0 || std::fabs(angle) < 0.01f) return sign * angle;
+  engine::Vec3 f, r;
+  Axles(f, r);
+  float base = engine::Distance(f, r);
+  if (base < 0.1f) return sign * angle;
+  float x = transform().InverseTransformPoint(w.transform().position()).x;
+  float centre = base / std::tan(std::fabs(angle) * engine::kDeg2Rad);  // to the turn's side
+  float across = angle > 0 ? centre - x : centre + x;
+  float exact = std::atan2(base, std::max(across, 0.05f)) * engine::kRad2Deg;
+  float own = engine::LerpF(std::fabs(angle), exact, engine::Clamp01(ackermann));
+  return sign * (angle > 0 ? own : -own);
+}
+
 void CarController::ApplyToWheels(float dt) {
   engine::Rigidbody* rb = rigidbody();
   if (!rb) return;
@@ -228,7 +245,7 @@ void CarController::ApplyToWheels(float dt) {
           driven(front) && drivenCount ? drive * motorForce / float(drivenCount) * w->radius : 0;
       w->brakeTorque = all ? brake * brakeForce / float(all) * w->radius : 0;
       bool steers = front != rearSteer;
-      w->steerAngle = steers ? (front ? angle : -angle) : 0;
+      w->steerAngle = steers ? WheelAngle(*w, angle, front) : 0;
       if (grip > 0) {
         // Grip from how the tyre slid and how hard it was pressed on the last step.
         float mu = grip;
@@ -275,6 +292,7 @@ HAULER_COMPONENT(CarController) {
       .Field("highSpeedSteerAngle", &CarController::highSpeedSteerAngle)
       .Field("steerSpeed", &CarController::steerSpeed)
       .Field("rearSteer", &CarController::rearSteer)
+      .Field("ackermann", &CarController::ackermann)
       .Field("grip", &CarController::grip)
       .Field("slipPeak", &CarController::slipPeak)
       .Field("slipFull", &CarController::slipFull)

@@ -40,6 +40,7 @@ class CarController : public engine::Component {
   float highSpeedSteerAngle = 10;  // degrees at top speed
   float steerSpeed = 4;            // full lock per second the wheels turn; 0 turns at once
   bool rearSteer = false;          // forklifts steer with the back wheels
+  float ackermann = 1;             // 1: the inner wheel turns more, as on a real car; 0: alike
   // Grip: tyre friction coefficient given to every wheel; 0 leaves the wheels' own values.
   float grip = 1.3f;
   // A sliding tyre grips less: all of `grip` up to slipPeak m/s of slip, falling to slideGrip
@@ -107,6 +108,7 @@ class CarController : public engine::Component {
   void WeighLoad(engine::Rigidbody* rb);
   void ReadInput();
   void ApplyToWheels(float dt);
+  float WheelAngle(const engine::WheelCollider& w, float angle, bool front) const;
   void Release();
 
   DriveInput input_;
