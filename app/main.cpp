@@ -6,6 +6,8 @@
 #include "app/options.h"
 #include "app/startup.h"
 #include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/run_log.h"
 #include "engine/store/store.h"
 
 #ifdef HAULER_HAS_DESKTOP
@@ -16,10 +18,14 @@
 
 int main(int argc, char** argv) {
   std::string error;
-  bool help = false;
-  auto options = app::ParseOptions(argc, argv, error, help);
-  if (help) {
+  app::InfoAsked info = app::InfoAsked::None;
+  auto options = app::ParseOptions(argc, argv, error, info);
+  if (info == app::InfoAsked::Help) {
     std::fputs(app::UsageText(), stdout);
+    return 0;
+  }
+  if (info == app::InfoAsked::Version) {
+    std::printf("hauler %s\n", HAULER_VERSION);
     return 0;
   }
   if (!options) {
@@ -38,6 +44,7 @@ int main(int argc, char** argv) {
         p.width = options->width;
         p.height = options->height;
         p.vsync = options->vsync;
+        p.gles = options->gles;
         window = engine::render::ScriptWindow::Open(p);
       }
       app::ScriptView view;
@@ -68,6 +75,7 @@ int main(int argc, char** argv) {
       p.screenshotPath = options->screenshot;
       p.screenshotAt = options->screenshotAt;
       p.benchFrames = options->benchFrames;
+      p.gles = options->gles;
       status = engine::render::RunPlayer(p);
 #else
       std::fprintf(stderr, "hauler: this build has no desktop player; use --headless\n");
@@ -78,5 +86,7 @@ int main(int argc, char** argv) {
   // Objects go before the store closes, so nothing writes into a closed store.
   engine::ResetAll();
   engine::Store::Close();
+  engine::LogInfo("hauler: exit status " + std::to_string(status));
+  engine::CloseRunLog();
   return status;
 }

@@ -25,7 +25,13 @@ const char* UsageText() {
          "  --fullscreen          start in fullscreen\n"
          "  --no-vsync            do not wait for the display\n"
          "  --screenshot FILE --at SECONDS   write a PNG of the frame at that game time and quit\n"
-         "  --bench-frames N      render N frames, print frame-time figures and quit\n";
+         "  --bench-frames N      render N frames, print frame-time figures and quit\n"
+         "  --gles                render on an OpenGL ES 3.0 context\n"
+         "  --version             print the version and quit\n"
+         "Files: settings in $XDG_CONFIG_HOME/hauler/config.json (~/.config), progress in\n"
+         "$XDG_DATA_HOME/hauler (~/.local/share), the log of the last five runs in\n"
+         "$XDG_STATE_HOME/hauler/hauler.log (~/.local/state). HAULER_CONTENT=DIR plays the\n"
+         "content in DIR.\n";
 }
 
 namespace {
@@ -41,9 +47,9 @@ bool ToFloat(const char* s, float& out) {
 }
 }  // namespace
 
-std::optional<Options> ParseOptions(int argc, char** argv, std::string& error, bool& help) {
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error, InfoAsked& info) {
   Options o;
-  help = false;
+  info = InfoAsked::None;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&](const char*& out) {
@@ -56,7 +62,11 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error, b
     };
     const char* v = nullptr;
     if (a == "--help" || a == "-h") {
-      help = true;
+      info = InfoAsked::Help;
+    } else if (a == "--version") {
+      if (info == InfoAsked::None) info = InfoAsked::Version;
+    } else if (a == "--gles") {
+      o.gles = true;
     } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--autopilot") {

@@ -27,10 +27,14 @@ struct Options {
   std::string screenshot;
   float screenshotAt = -1;
   int benchFrames = 0;
+  bool gles = false;  // an OpenGL ES 3.0 context, the renderer a phone runs
 };
 
-// Parses argv; on a bad option fills `error` and returns nullopt. `--help` sets `help`.
-std::optional<Options> ParseOptions(int argc, char** argv, std::string& error, bool& help);
+enum class InfoAsked { None, Help, Version };
+
+// Parses argv; on a bad option fills `error` and returns nullopt. `--help` and `--version` set
+// `info`.
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error, InfoAsked& info);
 const char* UsageText();
 
 }  // namespace app

@@ -104,6 +104,7 @@ const std::vector<ScriptCommand>& ScriptCommands() {
   static const std::vector<ScriptCommand> all = [] {
     std::vector<ScriptCommand> v(RunCommands().begin(), RunCommands().end());
     v.insert(v.end(), CheckCommands().begin(), CheckCommands().end());
+    v.insert(v.end(), AdCommands().begin(), AdCommands().end());
     return v;
   }();
   return all;

@@ -1,4 +1,5 @@
 #include "engine/engine.h"
+#include "engine/service_poll.h"
 
 #include <algorithm>
 
@@ -131,9 +132,19 @@ void Engine::Refresh(Component* c) {
 void Engine::RefreshSubtree(GameObject* g) {
   bool active = g->activeInHierarchy();
   if (!active) routines_.StopForObject(g->id());
-  // Indices, not iterators: callbacks may add components or children while we walk.
+  // Indices, not iterators: callbacks may add components while we walk.
   for (size_t i = 0; i < g->components_.size(); ++i) Refresh(g->components_[i].get());
-  for (size_t i = 0; i < g->children_.size(); ++i) RefreshSubtree(g->children_[i].get());
+  // The children as they were, by id: a callback may move one to another parent or destroy it,
+  // which shifts the list under an index and would skip its next sibling. One moved away was
+  // refreshed by the move itself; one added meanwhile was refreshed when it was added.
+  size_t base = walk_.size();
+  for (auto& ch : g->children_) walk_.push_back(ch->id());
+  size_t end = walk_.size();
+  for (size_t i = base; i < end; ++i) {
+    auto* ch = static_cast<GameObject*>(Object::Resolve(walk_[i]));
+    if (ch && ch->parent_ == g) RefreshSubtree(ch);
+  }
+  walk_.resize(base);
 }
 
 void Engine::OnActiveChanged(GameObject* g) {
@@ -245,6 +256,7 @@ void Engine::Tick(float unscaled) {
   ticking_ = true;
   Input::BeginFrame();  // presses fed since the last frame read as "down" in this one
 
+  PollServices();   // answers of the platform services (HTTP, ad networks, toasts)
   RunStarts();      // 1
   RunFixedSteps();  // 2
   CompactUpdaters();
@@ -301,7 +313,15 @@ void Engine::Teardown(GameObject* g) {
   g->doomed_ = true;
   routines_.StopForObject(g->id());
   for (size_t i = 0; i < g->components_.size(); ++i) TeardownComponent(g->components_[i].get());
-  for (size_t i = 0; i < g->children_.size(); ++i) Teardown(g->children_[i].get());
+  // As in RefreshSubtree: OnDisable and OnDestroy may move children away.
+  size_t base = walk_.size();
+  for (auto& ch : g->children_) walk_.push_back(ch->id());
+  size_t end = walk_.size();
+  for (size_t i = base; i < end; ++i) {
+    auto* ch = static_cast<GameObject*>(Object::Resolve(walk_[i]));
+    if (ch && ch->parent_ == g) Teardown(ch);
+  }
+  walk_.resize(base);
 }
 
 void Engine::RunDestruction() {

@@ -126,6 +126,7 @@ class Engine {
   std::vector<Delayed> delayedDestroy_;
   InvokeQueue invokes_;
   RoutineScheduler routines_;
+  std::vector<ObjectId> walk_;  // children snapshots of the walks in progress, nested
   bool ticking_ = false;
 };
 

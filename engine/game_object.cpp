@@ -2,6 +2,7 @@
 
 #include "engine/component.h"
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "engine/registry.h"
 
 namespace engine {
@@ -103,7 +104,19 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
   GameObject* np = newParent ? newParent->owner_ : nullptr;
   if (np == me->parent_) return;
   for (GameObject* g = np; g; g = g->parent_)
-    if (g == me) return;  // would make a cycle
+    if (g == me) {
+      LogError("SetParent: '" + me->name + "' cannot go under '" + np->name +
+               "', which is inside it; move '" + np->name + "' out of it first");
+      return;
+    }
+  // Its destruction is already under way and takes the children along: moving one into it (or
+  // the doomed object out) would lose or keep the wrong objects.
+  if (me->doomed_ || (np && np->doomed_)) {
+    GameObject* doomed = me->doomed_ ? me : np;
+    LogError("SetParent: '" + doomed->name + "' is being destroyed; move '" + me->name +
+             "' before calling Destroy");
+    return;
+  }
   Vec3 wp = position();
   Quat wr = rotation();
   bool wasActive = me->activeInHierarchy();

@@ -14,6 +14,7 @@ struct State {
   std::map<std::string, ButtonState, std::less<>> buttons;
   Vec2 mouse;
   ButtonState mouseButtons[3];
+  std::string keyPending, keyPressed;
 };
 State& S() {
   static State s;
@@ -80,7 +81,15 @@ void Input::SetMousePosition(Vec2 p) {
 void Input::SetMouseButton(int b, bool down) {
   if (b >= 0 && b < 3) Press(S().mouseButtons[b], down);
 }
+const std::string& Input::keyPressed() {
+  return S().keyPressed;
+}
+void Input::PressKey(std::string name) {
+  S().keyPending = std::move(name);
+}
 void Input::BeginFrame() {
+  S().keyPressed = std::move(S().keyPending);
+  S().keyPending.clear();
   for (auto& [n, b] : S().buttons) Advance(b);
   for (auto& b : S().mouseButtons) Advance(b);
 }

@@ -9,12 +9,7 @@
 
 namespace engine {
 
-// Names used across the game.
-namespace axis {
-inline constexpr const char* kThrottle = "throttle";  // 0..1
-inline constexpr const char* kBrake = "brake";        // 0..1
-inline constexpr const char* kSteer = "steer";        // -1..1
-}  // namespace axis
+// Buttons the desktop player feeds (the driving axes belong to the vehicle package).
 namespace button {
 inline constexpr const char* kHandbrake = "handbrake";
 inline constexpr const char* kNitrous = "nitrous";
@@ -33,12 +28,16 @@ class Input {
   static bool GetMouseButton(int b);
   static bool GetMouseButtonDown(int b);
   static bool GetMouseButtonUp(int b);
+  // The name of a key pressed this frame ("W", "Left Shift"; empty when none), for a controls
+  // page that waits for the key to bind.
+  static const std::string& keyPressed();
 
   // Feeding side.
   static void SetAxis(std::string_view name, float value);
   static void SetButton(std::string_view name, bool down);
   static void SetMousePosition(Vec2 p);
   static void SetMouseButton(int b, bool down);
+  static void PressKey(std::string name);
   // Called once at the start of every frame: turns this frame's presses into held state.
   static void BeginFrame();
   static void Reset();

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "engine/utc.h"
+
 namespace engine {
 namespace {
 LogLevel g_printLevel = LogLevel::Warning;
@@ -9,6 +11,8 @@ bool g_printing = true;
 std::vector<LogLine> g_lines;
 LogCapture* g_capture = nullptr;
 constexpr size_t kMaxKeptLines = 100000;
+std::FILE* g_file = nullptr;
+LogLevel g_fileLevel = LogLevel::Info;
 }  // namespace
 
 const char* LogLevelName(LogLevel level) {
@@ -36,6 +40,17 @@ void Log(LogLevel level, std::string_view text) {
   if (g_printing && level >= g_printLevel) {
     std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), int(text.size()), text.data());
   }
+  if (g_file && level >= g_fileLevel) {
+    // Flushed line by line: the log is what a player sends after a crash.
+    std::fprintf(g_file, "%s [%s] %.*s\n", UtcText("%H:%M:%S").c_str(), LogLevelName(level),
+                 int(text.size()), text.data());
+    std::fflush(g_file);
+  }
+}
+
+void SetLogFile(std::FILE* file, LogLevel level) {
+  g_file = file;
+  g_fileLevel = level;
 }
 
 void SetLogPrintLevel(LogLevel level) {

@@ -1,5 +1,6 @@
 #pragma once
 // The debug log: levelled lines, printed to stderr when asked and kept for tests to inspect.
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,9 @@ inline void LogException(std::string_view t) {
 // Lines at or above this level are printed to stderr (default: warnings and worse).
 void SetLogPrintLevel(LogLevel level);
 void SetLogPrinting(bool on);
+// Lines at or above `level` are also appended to `file` (the run's log file, engine/run_log.h);
+// nullptr stops that. The file stays the caller's.
+void SetLogFile(std::FILE* file, LogLevel level);
 
 // Every line since the last ClearLog, for tests and the scenario runner.
 const std::vector<LogLine>& LogLines();

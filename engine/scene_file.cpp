@@ -23,7 +23,11 @@ std::filesystem::path FindContentDir() {
   if (!ec) {
     for (auto dir = exe.parent_path(); !dir.empty() && dir != dir.root_path();
          dir = dir.parent_path()) {
+      // A build tree has content/ above the binary; an installed one has share/hauler/ beside
+      // the bin/ folder that holds it.
       if (std::filesystem::exists(dir / "content" / "build.json")) return dir / "content";
+      if (std::filesystem::exists(dir / "share" / "hauler" / "build.json"))
+        return dir / "share" / "hauler";
     }
   }
 #ifdef HAULER_SOURCE_DIR

@@ -11,7 +11,8 @@
 
 namespace engine {
 
-// Where content/ lives: $HAULER_CONTENT, else next to the binary, else the source tree.
+// Where content/ lives: $HAULER_CONTENT, else found from the binary (content/ above it in a build
+// tree, share/hauler/ beside its bin/ folder when installed), else the source tree.
 const std::filesystem::path& ContentDir();
 void SetContentDir(std::filesystem::path dir);
 

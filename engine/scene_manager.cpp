@@ -1,5 +1,7 @@
 #include "engine/scene_manager.h"
 
+#include <map>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/engine.h"
@@ -18,6 +20,7 @@ struct Pending {
 
 struct State {
   std::vector<std::string> buildList;
+  std::map<std::string, std::string> aliases;
   bool buildListLoaded = false;
   Scene active;
   std::vector<Pending> pending;
@@ -46,6 +49,10 @@ void EnsureBuildList() {
   }
   try {
     for (auto& n : j->at("scenes")) s.buildList.push_back(n.get<std::string>());
+    // Other names a scene is loaded by (code that names a scene differently from its file).
+    if (j->contains("aliases"))
+      for (auto& [alias, scene] : j->at("aliases").items())
+        s.aliases[alias] = scene.get<std::string>();
   } catch (const std::exception& e) {
     LogError("Build list " + file.string() + " is unreadable: " + e.what());
   }
@@ -100,6 +107,10 @@ int SceneManager::BuildIndexOf(const std::string& name) {
   auto& list = buildList();
   for (size_t i = 0; i < list.size(); ++i)
     if (list[i] == name) return int(i);
+  auto alias = S().aliases.find(name);
+  if (alias != S().aliases.end())
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i] == alias->second) return int(i);
   return -1;
 }
 

@@ -84,6 +84,10 @@ bool Settings::GetBool(std::string_view key, bool def) const {
 bool Settings::Has(std::string_view key) const {
   return Find(key) != nullptr;
 }
+nlohmann::json Settings::Value(std::string_view key) const {
+  auto* v = Find(key);
+  return v ? *v : nlohmann::json();
+}
 void Settings::Set(std::string_view key, nlohmann::json value) {
   values_[std::string(key)] = std::move(value);
 }

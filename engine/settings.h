@@ -1,7 +1,7 @@
 #pragma once
 // Settings from --config FILE (JSON with comments): outside-service values such as the probe
 // address, the catalogue address, ad network fill and the application identifier. A missing or
-// unreadable file is logged and the defaults stand; nothing here is ever written back.
+// unreadable file is logged and the defaults stand. engine/settings_file.h writes the file.
 #include <map>
 #include <string>
 #include <string_view>
@@ -23,6 +23,9 @@ class Settings {
   float GetFloat(std::string_view key, float def = 0) const;
   bool GetBool(std::string_view key, bool def = false) const;
   bool Has(std::string_view key) const;
+  // The raw value, for settings that take more than one type; null when absent.
+  nlohmann::json Value(std::string_view key) const;
+  const std::map<std::string, nlohmann::json, std::less<>>& values() const { return values_; }
   void Set(std::string_view key, nlohmann::json value);
   void Clear();
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/bindings.h"
 #include "engine/log.h"
 #include "engine/settings.h"
 
@@ -16,6 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)s.GetFloat(key, 1.0f);
     (void)s.GetBool(key, true);
   }
+  // The key bindings read the "controls" object out of the same file.
+  engine::Bindings::Get().LoadFromSettings();
   engine::ClearLog();
   return 0;
 }

@@ -117,7 +117,10 @@ class PhysicsWorld {
   void SyncPoses();
   void SimulateWheels(BodyRec* b, float dt);
   void WriteBack();
-  void Report();
+  void Report();  // gather, merge, deliver
+  void GatherPairs();
+  void MergePairs();
+  void DeliverPairs();
   void Order();
 
   struct Pair {

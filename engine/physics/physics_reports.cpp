@@ -119,7 +119,8 @@ void PhysicsWorld::Deliver(Collider& a, Collider& b, ContactPhase phase, bool tr
   if (ra && rb) DeliverSide(b, a, phase, trigger, *forB);
 }
 
-void PhysicsWorld::Report() {
+// Gather: one pair per touching manifold, in the order Bullet keeps them.
+void PhysicsWorld::GatherPairs() {
   current_.clear();
   int n = dispatcher_->getNumManifolds();
   for (int i = 0; i < n; ++i) {
@@ -164,9 +165,12 @@ void PhysicsWorld::Report() {
     }
     current_.push_back(pr);
   }
+}
+
+// Merge: pair order, one entry per two colliders (compound parts give several manifolds).
+void PhysicsWorld::MergePairs() {
   std::sort(current_.begin(), current_.end(),
             [](const Pair& x, const Pair& y) { return Before(x.a, x.b, y.a, y.b); });
-  // Several manifolds can join the same two colliders (compound parts): merge them.
   size_t w = 0;
   for (size_t r = 0; r < current_.size(); ++r) {
     if (w > 0 && current_[w - 1].a == current_[r].a && current_[w - 1].b == current_[r].b) {
@@ -192,9 +196,11 @@ void PhysicsWorld::Report() {
     pr.forA.relativeVelocity = rel;
     pr.forB.relativeVelocity = -rel;
   }
+}
 
-  // Compare with the previous step's pairs; both lists are in pair order. Delivery may change
-  // the world (even reset it), so it works on lists of its own.
+// Deliver: this step's pairs against the last step's, both in pair order: enter, stay, exit.
+// Delivery may change the world (even reset it), so it works on lists of its own.
+void PhysicsWorld::DeliverPairs() {
   std::vector<Pair> prev, cur;
   prev.swap(pairs_);
   cur.swap(current_);
@@ -237,6 +243,12 @@ void PhysicsWorld::Report() {
   pairs_.swap(cur);
   prev.clear();
   current_.swap(prev);  // keeps its buffer for the next step
+}
+
+void PhysicsWorld::Report() {
+  GatherPairs();
+  MergePairs();
+  DeliverPairs();
 }
 
 }  // namespace engine

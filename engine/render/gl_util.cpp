@@ -1,6 +1,7 @@
 #include "engine/render/gl_util.h"
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "engine/log.h"
@@ -18,7 +19,9 @@ std::string InfoLog(GLuint id, GetIv getIv, GetLog getLog) {
   return log;
 }
 
-GLuint Compile(const std::string& name, GLenum kind, const char* src) {
+GLuint Compile(const std::string& name, GLenum kind, const char* source) {
+  const std::string text = ShaderSource(source, GlContext::gles);
+  const char* src = text.c_str();
   GLuint s = glCreateShader(kind);
   glShaderSource(s, 1, &src, nullptr);
   glCompileShader(s);
@@ -35,6 +38,19 @@ GLuint Compile(const std::string& name, GLenum kind, const char* src) {
 }
 
 }  // namespace
+
+std::string ShaderSource(const char* source, bool gles) {
+  std::string text = source;
+  constexpr std::string_view kDesktop = "#version 330 core";
+  if (!gles || text.compare(0, kDesktop.size(), kDesktop) != 0) return text;
+  return "#version 300 es\n"
+         "#define HAULER_GLES 1\n"
+         "precision highp float;\n"
+         "precision highp int;\n"
+         "precision highp sampler2D;\n"
+         "precision highp sampler2DShadow;\n" +
+         text.substr(kDesktop.size());
+}
 
 bool Program::Build(const std::string& name, const char* vertex, const char* fragment) {
   GLuint vs = Compile(name, GL_VERTEX_SHADER, vertex);

@@ -10,6 +10,14 @@
 
 namespace engine::render {
 
+// Which GL the context speaks. Shaders are written once as GLSL 3.30 core; on an OpenGL ES 3.0
+// context their version line becomes GLSL ES 3.00 with default precisions, and HAULER_GLES is
+// defined for the few lines that differ.
+struct GlContext {
+  static inline bool gles = false;
+};
+std::string ShaderSource(const char* source, bool gles);
+
 class Program {
  public:
   // Compiles and links; on failure logs the driver's message and returns false.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/bindings.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/render/overlay.h"
@@ -56,10 +57,78 @@ void InputFeed::ClearOverlay() {
   overlayButtons_.clear();
 }
 
+void InputFeed::Resolve() {
+  const Bindings& bindings = Bindings::Get();
+  if (resolvedRevision_ == bindings.revision()) return;
+  resolvedRevision_ = bindings.revision();
+  resolved_.clear();
+  for (const ActionBinding& a : bindings.actions()) {
+    Resolved& r = resolved_[a.action];
+    for (const std::string& k : a.keys) {
+      SDL_Scancode code = SDL_GetScancodeFromName(k.c_str());
+      if (code == SDL_SCANCODE_UNKNOWN)
+        LogWarning("Setting controls.keyboard." + a.action + ": no key is named '" + k +
+                   "' (names look like \"W\", \"Up\", \"Left Shift\"); ignored");
+      else
+        r.keys.push_back(code);
+    }
+    for (const std::string& p : a.pad) {
+      PadControl c;
+      if (!p.empty() && (p[0] == '+' || p[0] == '-')) {
+        c.sign = p[0] == '-' ? -1.0f : 1.0f;
+        c.axis = SDL_GameControllerGetAxisFromString(p.c_str() + 1);
+      } else {
+        c.button = SDL_GameControllerGetButtonFromString(p.c_str());
+      }
+      if (c.axis == SDL_CONTROLLER_AXIS_INVALID && c.button == SDL_CONTROLLER_BUTTON_INVALID)
+        LogWarning("Setting controls.gamepad." + a.action +
+                   ": no button or signed axis is named '" + p +
+                   "' (names look like \"a\", \"start\", \"+righttrigger\", \"-leftx\"); ignored");
+      else
+        r.pad.push_back(c);
+    }
+  }
+}
+
+float InputFeed::ActionValue(const char* action) const {
+  auto it = resolved_.find(action);
+  if (it == resolved_.end()) return 0;
+  float v = 0;
+  for (SDL_Scancode k : it->second.keys)
+    if (keys_.count(k)) v = 1;
+  for (const auto& [id, pad] : pads_) {
+    for (const PadControl& c : it->second.pad) {
+      if (c.button != SDL_CONTROLLER_BUTTON_INVALID) {
+        if (SDL_GameControllerGetButton(pad, c.button)) v = 1;
+        continue;
+      }
+      Sint16 raw = SDL_GameControllerGetAxis(pad, c.axis);
+      bool trigger =
+          c.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || c.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+      v = std::max(v, trigger ? TriggerValue(raw) * std::max(c.sign, 0.0f)
+                              : std::max(0.0f, c.sign * StickValue(raw)));
+    }
+  }
+  return v;
+}
+
+bool InputFeed::Bound(const char* action, SDL_Scancode key) const {
+  auto it = resolved_.find(action);
+  return it != resolved_.end() &&
+         std::find(it->second.keys.begin(), it->second.keys.end(), key) != it->second.keys.end();
+}
+bool InputFeed::Bound(const char* action, SDL_GameControllerButton b) const {
+  auto it = resolved_.find(action);
+  if (it == resolved_.end()) return false;
+  for (const PadControl& c : it->second.pad)
+    if (c.button == b) return true;
+  return false;
+}
+
 void InputFeed::PadButton(SDL_GameControllerButton b, bool down) {
-  if (b == SDL_CONTROLLER_BUTTON_START) Input::SetButton(button::kPause, down);
-  if (b == SDL_CONTROLLER_BUTTON_B || b == SDL_CONTROLLER_BUTTON_BACK)
-    Input::SetButton(button::kBack, down);
+  Resolve();
+  if (Bound(button::kPause, b)) Input::SetButton(button::kPause, down);
+  if (Bound(button::kBack, b)) Input::SetButton(button::kBack, down);
 }
 
 void InputFeed::OnEvent(const SDL_Event& e, Vec2 scale, Vec2 size) {
@@ -69,10 +138,21 @@ void InputFeed::OnEvent(const SDL_Event& e, Vec2 scale, Vec2 size) {
     case SDL_KEYUP: {
       if (e.key.repeat) break;
       bool down = e.type == SDL_KEYDOWN;
-      if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
-        Input::SetButton(button::kPause, down);
-        Input::SetButton(button::kBack, down);
-      }
+      Resolve();
+      SDL_Scancode code = e.key.keysym.scancode;
+      // Held keys come from the events, so a key pressed and let go between two frames (or fed
+      // by a test) is seen like any other.
+      if (down)
+        keys_.insert(code);
+      else
+        keys_.erase(code);
+      if (down) Input::PressKey(SDL_GetScancodeName(code));
+      // Escape is "back" by default: in play the pause button is the HUD's back button, so one
+      // key both pauses and closes the topmost dialog without doing both at once. Android's
+      // back key is always "back", as the system expects.
+      bool systemBack = e.key.keysym.sym == SDLK_AC_BACK;
+      if (Bound(button::kPause, code)) Input::SetButton(button::kPause, down);
+      if (systemBack || Bound(button::kBack, code)) Input::SetButton(button::kBack, down);
       break;
     }
     // Touches also arrive as mouse events (SDL synthesises them for the first finger), which is
@@ -144,62 +224,29 @@ void InputFeed::OnEvent(const SDL_Event& e, Vec2 scale, Vec2 size) {
 }
 
 void InputFeed::Update() {
-  const Uint8* k = SDL_GetKeyboardState(nullptr);
-  bool up = k[SDL_SCANCODE_W] || k[SDL_SCANCODE_UP];
-  bool down = k[SDL_SCANCODE_S] || k[SDL_SCANCODE_DOWN];
-  float throttle = up ? 1.0f : 0.0f;
-  float brake = down ? 1.0f : 0.0f;
-  float steer = float((k[SDL_SCANCODE_D] || k[SDL_SCANCODE_RIGHT]) ? 1 : 0) -
-                float((k[SDL_SCANCODE_A] || k[SDL_SCANCODE_LEFT]) ? 1 : 0);
-  bool handbrake = k[SDL_SCANCODE_SPACE];
-  bool nitrous = k[SDL_SCANCODE_LSHIFT] || k[SDL_SCANCODE_RSHIFT];
-  float lever = float(k[SDL_SCANCODE_R] ? 1 : 0) - float(k[SDL_SCANCODE_F] ? 1 : 0);
-  for (auto& [id, pad] : pads_) {
-    auto axisOf = [pad = pad](SDL_GameControllerAxis a) {
-      return SDL_GameControllerGetAxis(pad, a);
-    };
-    auto held = [pad = pad](SDL_GameControllerButton b) {
-      return SDL_GameControllerGetButton(pad, b) != 0;
-    };
-    throttle = std::max(throttle, TriggerValue(axisOf(SDL_CONTROLLER_AXIS_TRIGGERRIGHT)));
-    brake = std::max(brake, TriggerValue(axisOf(SDL_CONTROLLER_AXIS_TRIGGERLEFT)));
-    steer += StickValue(axisOf(SDL_CONTROLLER_AXIS_LEFTX));
-    if (held(SDL_CONTROLLER_BUTTON_DPAD_LEFT)) steer -= 1;
-    if (held(SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) steer += 1;
-    handbrake = handbrake || held(SDL_CONTROLLER_BUTTON_A);
-    nitrous = nitrous || held(SDL_CONTROLLER_BUTTON_X) || held(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
-    lever -= StickValue(axisOf(SDL_CONTROLLER_AXIS_RIGHTY));  // SDL's stick y grows downwards
-  }
-  // Raw device axes for on-screen controls that interpret them, then the driving axes.
-  std::map<std::string, float> axes = {
-      {kDeviceX, steer},     {kDeviceY, throttle - brake}, {axis::kThrottle, throttle},
-      {axis::kBrake, brake}, {axis::kSteer, steer},        {kLever, lever},
-  };
+  Resolve();
+  float up = ActionValue("throttle");
+  float down = ActionValue("brake");
+  float x = ActionValue("steerRight") - ActionValue("steerLeft");
+  bool handbrake = ActionValue("handbrake") > 0.5f;
+  bool nitrous = ActionValue("nitrous") > 0.5f;
+  float lever = ActionValue("leverUp") - ActionValue("leverDown");
+  // Raw device axes only, with what on-screen controls hold added: the vehicle package's
+  // controls make the driving axes from them, so each driving axis has one writer.
+  std::map<std::string, float> axes = {{kDeviceX, x}, {kDeviceY, up - down}, {kLever, lever}};
   std::map<std::string, bool> buttons = {{button::kHandbrake, handbrake},
                                          {button::kNitrous, nitrous}};
-  // What on-screen controls hold adds to the devices (pedals take the stronger press).
-  for (const auto& [name, v] : overlayAxes_) {
-    auto it = axes.find(name);
-    if (it == axes.end()) {
-      axes[name] = v;
-    } else if (name == axis::kThrottle || name == axis::kBrake) {
-      it->second = std::max(it->second, v);
-    } else {
-      it->second += v;
-    }
-  }
+  for (const auto& [name, v] : overlayAxes_) axes[name] += v;
   for (const auto& [name, held] : overlayButtons_) buttons[name] = buttons[name] || held;
-  for (const auto& [name, v] : axes)
-    Input::SetAxis(name,
-                   name == axis::kThrottle || name == axis::kBrake ? Clamp01(v) : Clamp(v, -1, 1));
+  for (const auto& [name, v] : axes) Input::SetAxis(name, Clamp(v, -1, 1));
   for (const auto& [name, held] : buttons) Input::SetButton(name, held);
 }
 
 void InputFeed::ReleaseAll() {
   ClearOverlay();
   pointers_.clear();
-  for (const char* a : {axis::kThrottle, axis::kBrake, axis::kSteer, kDeviceX, kDeviceY, kLever})
-    Input::SetAxis(a, 0);
+  keys_.clear();
+  for (const char* a : {kDeviceX, kDeviceY, kLever}) Input::SetAxis(a, 0);
   for (const char* b : {button::kHandbrake, button::kNitrous, button::kPause, button::kBack})
     if (Input::GetButton(b)) Input::SetButton(b, false);
   for (int b = 0; b < 3; ++b)

@@ -27,6 +27,7 @@
 #include "engine/render/scene_renderer.h"
 #include "engine/render/screenshot.h"
 #include "engine/render/sdl_audio.h"
+#include "engine/render/text_labels.h"
 #include "engine/render/ui_renderer.h"
 #include "engine/render_data/render_data.h"
 #include "engine/time.h"
@@ -163,9 +164,12 @@ bool Player::Open() {
       return false;
     }
   }
+  // OpenGL ES 3.0 is what a phone offers; --gles asks for it here too.
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, o_.gles ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                      o_.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+  GlContext::gles = o_.gles;
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -179,7 +183,8 @@ bool Player::Open() {
   }
   gl_ = SDL_GL_CreateContext(window_);
   if (!gl_) {
-    LogError(std::string("player: no OpenGL 3.3 core context: ") + SDL_GetError());
+    LogError(std::string("player: no ") + (o_.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core") +
+             " context: " + SDL_GetError());
     return false;
   }
   SDL_GL_MakeCurrent(window_, gl_);
@@ -193,7 +198,8 @@ bool Player::Open() {
                   gpu.find("SwiftShader") != std::string::npos;
   if (const char* aa = std::getenv("HAULER_AA")) smoothInPost_ = std::string(aa) != "msaa";
   TextureQuality::anisotropy = smoothInPost_ ? 1.0f : 8.0f;
-  LogInfo("player: OpenGL renderer " + gpu);
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  LogInfo("player: OpenGL renderer " + gpu + ", " + (version ? version : "?"));
   const char* font = std::getenv("HAULER_FONT");
   if (!scene_.Init() || !post_.Init() || !ui_.Init(font && *font ? font : kDefaultFont))
     return false;
@@ -427,6 +433,7 @@ void Player::RenderFrame() {
 
   UiLayout layout(size);
   ui_.Begin(dw, dh);
+  DrawTextLabels(ui_, dw, dh);
   ui_.Canvases(layout, pointer_);
   // Overlays say again each frame what they hold, so a control that went away lets go.
   feed_.ClearOverlay();

@@ -20,6 +20,7 @@ struct PlayerOptions {
   // > 0: quit after this many frames (tests).
   int maxFrames = 0;
   std::string title = "Hauler";
+  bool gles = false;  // an OpenGL ES 3.0 context instead of OpenGL 3.3 core
 };
 
 // Runs the window loop until quit: each frame polls input, calls Engine::Get().Tick(realDt)

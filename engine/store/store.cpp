@@ -21,6 +21,7 @@
 
 #include "engine/log.h"
 #include "engine/utc.h"
+#include "engine/xdg.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -36,15 +37,7 @@ std::optional<fs::path>& DataDirSlot() {
 }  // namespace
 
 fs::path DefaultDataDir() {
-  // XDG says a relative XDG_DATA_HOME is invalid and must be ignored.
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
-    return fs::path(xdg) / "hauler";
-  const char* home = std::getenv("HOME");
-  if (!home || !*home) {
-    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) home = pw->pw_dir;
-  }
-  if (home && *home) return fs::path(home) / ".local" / "share" / "hauler";
-  return fs::path("hauler-data");
+  return XdgFolder("XDG_DATA_HOME", ".local/share", "data");
 }
 
 void SetDataDir(fs::path dir) {
@@ -95,7 +88,9 @@ bool IsDamageCode(int rc) {
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
-std::string UtcStamp() { return UtcText("%Y%m%dT%H%M%SZ"); }
+std::string UtcStamp() {
+  return UtcText("%Y%m%dT%H%M%SZ");
+}
 
 // The files SQLite may keep beside a database.
 constexpr const char* kSidecars[] = {"-wal", "-shm", "-journal"};

@@ -228,6 +228,14 @@ void ObjectiveHandler::SettleLoadedCars() {
       }
 }
 
+// Step 1 of the two-car loading and unloading jobs: the second car's slot opens and the player
+// takes it over, with a dialog that says so.
+void ObjectiveHandler::SecondCar(const std::string& dialog) {
+  OpenSlot(1);
+  HandOver(Entry(1, 1));
+  Dialog(dialog);
+}
+
 void ObjectiveHandler::Dialog(const std::string& text) {
   if (UIManagerObject::instance)
     UIManagerObject::instance->ShowDialog(text);
@@ -258,9 +266,7 @@ void ObjectiveHandler::level_caseScenerio() {
         CameraOn(Entry(0, 1));
         if (truck) SetActive(truck->trailorObject, true);
       } else if (Progress == 1) {
-        OpenSlot(1);
-        HandOver(Entry(1, 1));
-        Dialog(another);
+        SecondCar(another);
       } else if (Progress == 2) {
         Parts(true);
         if (truck) SetActive(truck->cameraView, true);
@@ -289,9 +295,7 @@ void ObjectiveHandler::level_caseScenerio() {
         }
       } else if (Progress == 1) {
         for (auto* w : wheels) w->SetEnabled(true);
-        OpenSlot(1);
-        HandOver(Entry(1, 1));
-        Dialog(another);
+        SecondCar(another);
       }
       break;
     }
@@ -344,9 +348,7 @@ void ObjectiveHandler::level_caseScenerio() {
         Sound(0);
         if (truck) SetActive(truck->trailorObject, true);
       } else if (Progress == 1) {
-        OpenSlot(1);
-        HandOver(Entry(1, 1));
-        Dialog(job);
+        SecondCar(job);
       } else if (Progress == 2) {
         SettleLoadedCars();
         Parts(true);
@@ -395,9 +397,7 @@ void ObjectiveHandler::level_caseScenerio() {
         CameraOn(Entry(0, 1));
         if (truck) SetActive(truck->trailorObject, true);
       } else if (Progress == 1) {
-        OpenSlot(1);
-        HandOver(Entry(1, 1));
-        Dialog(job);
+        SecondCar(job);
       } else if (Progress == 2) {
         Parts(true);
         SettleLoadedCars();

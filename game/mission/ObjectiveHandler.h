@@ -64,6 +64,7 @@ class ObjectiveHandler : public engine::Component {
   void Parts(bool forward);
   void Sound(int state);
   void OpenSlot(int objective);
+  void SecondCar(const std::string& dialog);
   void SettleLoadedCars();
   void Dialog(const std::string& text);
   void TruckCall(void (TriggerObject::*fn)(int), int value);

@@ -1,6 +1,7 @@
 #include "game/mission/UIManagerObject.h"
 
 #include "engine/audio/audio_source.h"
+#include "engine/input.h"
 #include "engine/log.h"
 #include "engine/registry.h"
 #include "engine/scene_manager.h"
@@ -212,6 +213,22 @@ void UIManagerObject::ShowTimeUps() {
 }
 
 // --- pause -------------------------------------------------------------------------------------
+
+bool UIManagerObject::InPlay() const {
+  for (const engine::GameObjectRef* g :
+       {&pauseMenu, &levelCompleteMenu, &levelFailMenu, &timeupsDialog, &ObjectivePanel,
+        &ContinuePannel, &Loading})
+    if (*g && (*g)->activeInHierarchy()) return false;
+  return true;
+}
+
+void UIManagerObject::Update() {
+  if (!engine::Input::GetButtonDown(engine::button::kPause)) return;
+  if (pauseMenu && pauseMenu->activeInHierarchy())
+    HidePauseMenu();
+  else if (InPlay())
+    ShowPauseMenu();
+}
 
 void UIManagerObject::ShowPauseMenu() {
   SetActive(pauseMenu, true, "pauseMenu");

@@ -47,6 +47,8 @@ class UIManagerObject : public engine::Component {
 
   void Start() override;
   void OnEnable() override;
+  // The pause input (a gamepad's Start) opens the pause menu in play and closes it again.
+  void Update() override;
 
   // Called by the other mission components.
   void ShowDialog(std::string objectiveStatment);
@@ -75,6 +77,7 @@ class UIManagerObject : public engine::Component {
 
  private:
   bool FailureShowing() const;
+  bool InPlay() const;
   bool completionRequested_ = false;
   // False once a failure other than time-up was asked for: the truck is gone, more time is no use.
   bool onlyTimeUp_ = true;

@@ -8,9 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/log.h"
-#include "engine/utc.h"
 #include "engine/store/store.h"
 #include "engine/time.h"
+#include "engine/utc.h"
 
 namespace services {
 namespace {
@@ -19,7 +19,9 @@ bool g_initialized = false;
 int g_written = 0;
 int g_dropped = 0;
 
-std::string UtcNow() { return engine::UtcText("%Y-%m-%dT%H:%M:%SZ"); }
+std::string UtcNow() {
+  return engine::UtcText("%Y-%m-%dT%H:%M:%SZ");
+}
 
 }  // namespace
 

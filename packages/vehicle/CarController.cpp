@@ -9,7 +9,9 @@
 #include "engine/registry.h"
 #include "engine/time.h"
 #include "packages/vehicle/ActivePlayerVehicle.h"
+#include "packages/vehicle/DriveAxes.h"
 #include "packages/vehicle/Handling.h"
+#include "packages/vehicle/TouchControls.h"
 
 namespace vehicle {
 
@@ -124,9 +126,11 @@ void CarController::ReadInput() {
     return;
   }
   using engine::Input;
-  input_.throttle = engine::Clamp(Input::GetAxis(engine::axis::kThrottle), 0, 1);
-  input_.brake = engine::Clamp(Input::GetAxis(engine::axis::kBrake), 0, 1);
-  input_.steer = engine::Clamp(Input::GetAxis(engine::axis::kSteer), -1, 1);
+  // The controls turn this frame's device state into the driving axes before the first step.
+  TouchControls::ApplyThisFrame();
+  input_.throttle = engine::Clamp(Input::GetAxis(vehicle::axis::kThrottle), 0, 1);
+  input_.brake = engine::Clamp(Input::GetAxis(vehicle::axis::kBrake), 0, 1);
+  input_.steer = engine::Clamp(Input::GetAxis(vehicle::axis::kSteer), -1, 1);
   input_.handbrake = Input::GetButton(engine::button::kHandbrake);
   input_.nitrous = Input::GetButton(engine::button::kNitrous);
 }

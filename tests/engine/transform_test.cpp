@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "engine/math.h"
 #include "tests/engine/engine_fixture.h"
 
@@ -167,6 +168,7 @@ TEST_F(Transforms, ReparentingKeepsTheWorldPoseWhenAsked) {
   a->transform.SetParent(&kid->transform);
   kid->transform.SetParent(&a->transform);  // would make a cycle: refused
   EXPECT_EQ(kid->parent(), nullptr);
+  EXPECT_TRUE(LogContains("'Kid' cannot go under 'A', which is inside it"));
   EXPECT_EQ(a->parent(), kid);
 }
 
@@ -183,6 +185,53 @@ TEST_F(Transforms, LookAtAndDirections) {
   ExpectVec(g->transform.right(), {0, 0, -1});
   g->transform.Translate({1, 2, 3});
   ExpectVec(g->transform.position(), {1, 2, 3});
+}
+
+// Counts its callbacks; `leaveOn` makes it move its own object to the scene root from one.
+class Mover : public Component {
+ public:
+  static inline std::string leaveOn;
+  int enables = 0, disables = 0, destroys = 0;
+  void OnEnable() override {
+    ++enables;
+    if (leaveOn == "OnEnable") transform().SetParent(nullptr);
+  }
+  void OnDisable() override {
+    ++disables;
+    if (leaveOn == "OnDisable") transform().SetParent(nullptr);
+  }
+  void OnDestroy() override { ++destroys; }
+};
+
+TEST_F(Transforms, ReparentingDuringAWalkSkipsNoSibling) {
+  for (const char* when : {"OnEnable", "OnDisable"}) {
+    SCOPED_TRACE(when);
+    ResetAll();
+    ClearLog();
+    Mover::leaveOn = "";
+    auto* p = Engine::Get().CreateObject("P");
+    p->SetActive(false);
+    std::vector<Mover*> kids;
+    for (const char* n : {"A", "B", "C"})
+      kids.push_back(Engine::Get().CreateObject(n, p)->AddComponent<Mover>());
+    Mover::leaveOn = when;
+    if (std::string(when) == "OnEnable") {
+      p->SetActive(true);  // A leaves as it is enabled
+      EXPECT_EQ(kids[0]->gameObject()->parent(), nullptr);
+      for (Mover* m : kids) EXPECT_EQ(m->enables, 1) << m->gameObject()->name;
+    } else {
+      p->SetActive(true);
+      Destroy(p);
+      Frames(1);  // A tries to leave as the destruction disables it: refused, with the fix named
+      EXPECT_TRUE(LogContains("'A' is being destroyed; move 'A' before calling Destroy"));
+      for (Mover* m : kids) {
+        EXPECT_EQ(m->disables, 1) << m->gameObject()->name;
+        EXPECT_EQ(m->destroys, 1) << m->gameObject()->name;
+      }
+      EXPECT_EQ(Engine::Get().Find("/A"), nullptr);
+    }
+  }
+  Mover::leaveOn = "";
 }
 
 }  // namespace transform_test

@@ -24,8 +24,9 @@ using shots::kW;
 struct ShotCase {
   const char* name;
   shots::StoreValues store;
-  float at;         // game seconds (real seconds once the game is paused)
-  const char* sky;  // the sky material the chosen environment shows
+  float at;               // game seconds (real seconds once the game is paused)
+  const char* sky;        // the sky material the chosen environment shows
+  const char* args = "";  // more player options
 };
 
 std::string Quote(const std::filesystem::path& p) {
@@ -63,10 +64,10 @@ class HaulerScreenshot : public ::testing::TestWithParam<ShotCase> {
     auto png = dir_ / "shot.png";
     char at[32];
     std::snprintf(at, sizeof at, "%g", c.at);
-    EXPECT_EQ(
-        RunCommand(std::string(HAULER_BIN) + " --scene 2 --data-dir " + data + " --screenshot " +
-                   Quote(png) + " --at " + at + " > " + Quote(dir_ / "player.log") + " 2>&1"),
-        0)
+    EXPECT_EQ(RunCommand(std::string(HAULER_BIN) + " " + c.args + " --scene 2 --data-dir " + data +
+                         " --screenshot " + Quote(png) + " --at " + at + " > " +
+                         Quote(dir_ / "player.log") + " 2>&1"),
+              0)
         << "player failed; see " << (dir_ / "player.log");
     return png.string();
   }
@@ -145,12 +146,18 @@ TEST_P(HaulerScreenshot, ShowsTheSceneTheEnvironmentSkyAndTheClock) {
 // seen from the drive camera once the level's intro shot is over (10.2 s).
 INSTANTIATE_TEST_SUITE_P(
     Modes, HaulerScreenshot,
-    ::testing::Values(ShotCase{"free", {{"Mode", std::string("free")}}, 2.0f, "SkySnow"},
-                      ShotCase{
-                          "level1",
-                          {{"Mode", std::string("challange")}, {"LEVEL", 1}, {"selectMode", 0}},
-                          11.0f,
-                          "SkyNormal"}),
+    ::testing::Values(
+        ShotCase{"free", {{"Mode", std::string("free")}}, 2.0f, "SkySnow"},
+        ShotCase{"level1",
+                 {{"Mode", std::string("challange")}, {"LEVEL", 1}, {"selectMode", 0}},
+                 11.0f,
+                 "SkyNormal"},
+        // The renderer a phone runs: an OpenGL ES 3.0 context.
+        ShotCase{"desert_gles",
+                 {{"Mode", std::string("challange")}, {"LEVEL", 1}, {"selectMode", 2}},
+                 11.0f,
+                 "SkyDesert",
+                 "--gles"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

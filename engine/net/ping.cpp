@@ -1,0 +1,144 @@
+#include "engine/net/ping.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/ip.h>
+#include <netinet/ip_icmp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include "engine/log.h"
+#include "engine/settings.h"
+#include "engine/time.h"
+
+namespace engine {
+namespace {
+
+std::atomic<unsigned short> g_sequence{0};
+
+unsigned short Checksum(const unsigned char* data, size_t size) {
+  unsigned long sum = 0;
+  for (size_t i = 0; i + 1 < size; i += 2) sum += (unsigned(data[i]) << 8) | data[i + 1];
+  if (size & 1) sum += unsigned(data[size - 1]) << 8;
+  while (sum >> 16) sum = (sum & 0xffff) + (sum >> 16);
+  return htons(static_cast<unsigned short>(~sum & 0xffff));
+}
+
+}  // namespace
+
+Ping::Ping(std::string address) : ip_(std::move(address)) {
+  int simulated = Settings::Get().GetInt("network.ping_ms", -1);
+  if (simulated >= 0) {
+    method_ = Method::Simulated;
+    simulatedMs_ = simulated;
+    simulatedDue_ = Time::unscaledTime + float(simulated) / 1000.0f;
+    return;
+  }
+  in_addr addr{};
+  if (inet_pton(AF_INET, ip_.c_str(), &addr) != 1) {
+    LogError("ping: '" + ip_ + "' is not an IPv4 address; the ping never completes");
+    return;
+  }
+  fd_ = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_ICMP);
+  if (fd_ >= 0) {
+    method_ = Method::Datagram;
+  } else {
+    fd_ = socket(AF_INET, SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_ICMP);
+    if (fd_ >= 0) method_ = Method::Raw;
+  }
+  if (fd_ < 0) {
+    LogWarning(std::string("ping: no ICMP socket allowed here (") + std::strerror(errno) +
+               "); the ping never completes");
+    return;
+  }
+  Send(addr.s_addr);
+}
+
+Ping::~Ping() {
+  if (fd_ >= 0) close(fd_);
+}
+
+void Ping::Send(unsigned addr) {
+  sequence_ = ++g_sequence;
+  ident_ = static_cast<unsigned short>(getpid() & 0xffff);
+  unsigned char packet[sizeof(icmphdr) + 16] = {};
+  auto* h = reinterpret_cast<icmphdr*>(packet);
+  h->type = ICMP_ECHO;
+  h->un.echo.id = htons(ident_);  // the kernel puts its own on a datagram socket
+  h->un.echo.sequence = htons(sequence_);
+  std::memcpy(packet + sizeof(icmphdr), "hauler-probe....", 16);
+  h->checksum = 0;
+  h->checksum = Checksum(packet, sizeof packet);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_addr.s_addr = addr;
+  sent_ = std::chrono::steady_clock::now();
+  if (sendto(fd_, packet, sizeof packet, 0, reinterpret_cast<sockaddr*>(&to), sizeof to) < 0) {
+    LogWarning("ping: cannot send to " + ip_ + " (" + std::strerror(errno) +
+               "); the ping never completes");
+    close(fd_);
+    fd_ = -1;
+  }
+}
+
+void Ping::Receive() {
+  unsigned char buffer[1500];
+  for (;;) {
+    ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
+    if (n < 0) return;  // nothing (more) waiting
+    const unsigned char* p = buffer;
+    size_t size = size_t(n);
+    if (method_ == Method::Raw) {
+      // A raw socket hands over the IP header too, and every ICMP message on the machine.
+      if (size < sizeof(iphdr)) continue;
+      size_t header = size_t(reinterpret_cast<const iphdr*>(p)->ihl) * 4;
+      if (header > size) continue;
+      p += header;
+      size -= header;
+    }
+    if (size < sizeof(icmphdr)) continue;
+    icmphdr h;
+    std::memcpy(&h, p, sizeof h);
+    if (h.type != ICMP_ECHOREPLY || ntohs(h.un.echo.sequence) != sequence_) continue;
+    if (method_ == Method::Raw && ntohs(h.un.echo.id) != ident_) continue;
+    auto rtt = std::chrono::steady_clock::now() - sent_;
+    time_ = int(std::chrono::duration_cast<std::chrono::milliseconds>(rtt).count());
+    done_ = true;
+    close(fd_);
+    fd_ = -1;
+    return;
+  }
+}
+
+bool Ping::isDone() {
+  if (done_) return true;
+  if (method_ == Method::Simulated) {
+    if (Time::Reached(Time::unscaledTime, simulatedDue_)) {
+      time_ = simulatedMs_;
+      done_ = true;
+    }
+    return done_;
+  }
+  if (fd_ >= 0) Receive();
+  return done_;
+}
+
+bool Ping::WaitForAnswer(int maxMs) {
+  if (method_ == Method::Simulated || fd_ < 0) return isDone();
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
+  while (!isDone() && fd_ >= 0) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd pf{fd_, POLLIN, 0};
+    poll(&pf, 1, int(left.count()));
+  }
+  return done_;
+}
+
+}  // namespace engine

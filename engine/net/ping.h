@@ -1,0 +1,47 @@
+#pragma once
+// One ICMP echo to an IPv4 address, polled without blocking: an unprivileged ICMP datagram
+// socket, else a raw socket where the process may open one, else a ping that never completes
+// (callers treat that as no answer within their time-out). The round trip is in whole ms.
+//
+// The setting "network.ping_ms" (>= 0) replaces the real echo with a simulated answer that
+// arrives after that many milliseconds of frame time and reports exactly that round trip, so
+// scripts can reach any time-out edge repeatably.
+#include <chrono>
+#include <string>
+
+namespace engine {
+
+class Ping {
+ public:
+  explicit Ping(std::string address);
+  ~Ping();
+  Ping(const Ping&) = delete;
+  Ping& operator=(const Ping&) = delete;
+
+  // Checks the socket for the answer; true once it came.
+  bool isDone();
+  // Round trip in whole milliseconds; -1 until done.
+  int time() const { return time_; }
+  const std::string& ip() const { return ip_; }
+
+  enum class Method { Datagram, Raw, Simulated, None };
+  Method method() const { return method_; }
+  // Tests: polls for the answer for at most `maxMs` of real time (blocking).
+  bool WaitForAnswer(int maxMs);
+
+ private:
+  void Send(unsigned addr);
+  void Receive();
+  std::string ip_;
+  Method method_ = Method::None;
+  int fd_ = -1;
+  unsigned short ident_ = 0;
+  unsigned short sequence_ = 0;
+  std::chrono::steady_clock::time_point sent_;
+  float simulatedDue_ = 0;  // Time::unscaledTime of the simulated answer
+  int simulatedMs_ = -1;
+  int time_ = -1;
+  bool done_ = false;
+};
+
+}  // namespace engine
