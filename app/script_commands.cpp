@@ -15,6 +15,7 @@
 #include "engine/scene_manager.h"
 #include "engine/store/store.h"
 #include "engine/time.h"
+#include "engine/ui/ui_focus.h"
 #include "engine/ui/widgets.h"
 #include "game/autopilot/Autopilot.h"
 
@@ -230,6 +231,8 @@ void Call(ScriptRunner&, const ScriptArgs& a) {
   }
   const engine::OpInfo* op = c->typeInfo() ? c->typeInfo()->FindOp(a[1]) : nullptr;
   if (!op) Bad(std::string(c->typeName()) + " has no operation '" + a[1] + "'");
+  if (std::string why = engine::ArgMismatch(op->arg, arg, true); !why.empty())
+    Bad(std::string(c->typeName()) + "." + a[1] + " " + why);
   op->call(*c, arg);
 }
 
@@ -289,6 +292,26 @@ void Screenshot(ScriptRunner& r, const ScriptArgs& a) {
   r.RunFrames(1);
 }
 
+// A menu key as a keyboard player presses it: through the window's own key events when the
+// script plays in one, else straight to the menu focus with the layout of a 1280 x 720 window.
+void Key(ScriptRunner& r, const ScriptArgs& a) {
+  static const std::pair<const char*, engine::NavKey> kKeys[] = {
+      {"up", engine::NavKey::Up},         {"down", engine::NavKey::Down},
+      {"left", engine::NavKey::Left},     {"right", engine::NavKey::Right},
+      {"enter", engine::NavKey::Submit},  {"escape", engine::NavKey::Cancel},
+  };
+  const engine::NavKey* key = nullptr;
+  for (auto& k : kKeys)
+    if (a[0] == k.first) key = &k.second;
+  if (!key) Bad("key must be up, down, left, right, enter or escape");
+  if (r.view().key) {
+    r.view().key(a[0]);
+  } else {
+    engine::UiFocus::Get().Key(engine::UiLayout({1280, 720}), *key);
+  }
+  r.RunFrames(2);
+}
+
 // A script runs at most this many frames in one command (a day at 60 fps would be 5,184,000).
 constexpr double kMaxFrames = 1e6;
 constexpr double kMaxSeconds = 86400;
@@ -324,6 +347,7 @@ const ScriptCommand kRunCommands[] = {
      {Word("TEXT")},
      [](ScriptRunner&, const ScriptArgs& a) { std::printf("%s\n", a[0].c_str()); }},
     {"screenshot", {Word("FILE")}, Screenshot},
+    {"key", {Word("up|down|left|right|enter|escape")}, Key},
     {"autopilot",
      {Word("on|off")},
      [](ScriptRunner&, const ScriptArgs& a) {

@@ -16,6 +16,7 @@ struct Pending {
   std::shared_ptr<AsyncOperation> op;  // null for a synchronous load
   SceneBuild build;
   bool built = false;
+  std::unique_ptr<SceneBuildJob> job;  // an asynchronous load's build in pieces
 };
 
 struct State {
@@ -58,17 +59,23 @@ void EnsureBuildList() {
   }
 }
 
-bool Build(Pending& p) {
+bool InBuildList(Pending& p) {
   auto& s = S();
+  if (p.buildIndex >= 0 && p.buildIndex < int(s.buildList.size())) return true;
+  p.build.error = "scene build index " + std::to_string(p.buildIndex) +
+                  " is not in the build list (" + std::to_string(s.buildList.size()) + " scenes)";
+  return false;
+}
+
+std::filesystem::path SceneFile(int buildIndex) {
+  return ContentDir() / "scenes" / (S().buildList[size_t(buildIndex)] + ".json");
+}
+
+bool Build(Pending& p) {
   if (p.built) return p.build.ok();
   p.built = true;
-  if (p.buildIndex < 0 || p.buildIndex >= int(s.buildList.size())) {
-    p.build.error = "scene build index " + std::to_string(p.buildIndex) +
-                    " is not in the build list (" + std::to_string(s.buildList.size()) + " scenes)";
-    return false;
-  }
-  p.build = SceneBuilder::FromFile(ContentDir() / "scenes" /
-                                   (s.buildList[size_t(p.buildIndex)] + ".json"));
+  if (!InBuildList(p)) return false;
+  p.build = SceneBuilder::FromFile(SceneFile(p.buildIndex));
   return p.build.ok();
 }
 
@@ -163,20 +170,33 @@ bool SceneManager::ProcessPendingLoads() {
       return ok;
     }
   }
-  // Asynchronous loads advance one step a frame and hold at 0.9 until activation is allowed.
+  // Asynchronous loads build a piece of the scene each frame; progress follows the objects
+  // built and holds at 0.9 until activation is allowed.
   for (size_t i = 0; i < s.pending.size(); ++i) {
     Pending& p = s.pending[i];
     auto& op = *p.op;
-    if (op.framesLoaded_ == 0 && !Build(p)) {
+    if (!p.job && !p.built) {
+      if (!InBuildList(p)) {
+        p.built = true;
+      } else {
+        p.job = std::make_unique<SceneBuildJob>(SceneFile(p.buildIndex));
+      }
+    }
+    if (p.job && !p.built) {
+      if (p.job->Step(kAsyncObjectsPerFrame)) {
+        p.build = std::move(p.job->result());
+        p.built = true;
+      }
+      op.progress_ = 0.9f * p.job->progress();
+    }
+    if (p.built && !p.build.ok()) {
       s.lastError = p.build.error;
       LogError("Scene load refused: " + p.build.error);
       op.MarkFailed();
       s.pending.erase(s.pending.begin() + long(i));
       return false;
     }
-    if (op.framesLoaded_ < kAsyncLoadFrames) ++op.framesLoaded_;
-    op.progress_ = 0.9f * float(op.framesLoaded_) / float(kAsyncLoadFrames);
-    if (op.framesLoaded_ >= kAsyncLoadFrames && op.allowSceneActivation) {
+    if (p.built && op.allowSceneActivation) {
       Pending ready = std::move(p);
       s.pending.erase(s.pending.begin() + long(i));
       ok = Activate(ready);
