@@ -11,6 +11,7 @@
 #include "engine/object.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/pivot_joint.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/wheel_collider.h"
 
@@ -65,6 +66,13 @@ struct BodyRec {
   Quat rot;
 };
 
+struct JointRec {
+  PivotJoint* joint = nullptr;
+  std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
+  BodyRec* a = nullptr;  // the bodies it holds while built
+  BodyRec* b = nullptr;
+};
+
 // Describes a collision object for filtering and reports.
 struct ObjectInfo {
   ShapeRec* shape = nullptr;  // own object of a static collider or trigger
@@ -82,6 +90,8 @@ class PhysicsWorld {
   void Remove(Collider* c);
   void Add(Rigidbody* rb);
   void Remove(Rigidbody* rb);
+  void Add(PivotJoint* j);
+  void Remove(PivotJoint* j);
   // The body of a rigid body in the world, built now if it was waiting; nullptr when not in it.
   btRigidBody* Ensure(const Rigidbody* rb);
 
@@ -114,6 +124,10 @@ class PhysicsWorld {
   void BuildOwnObject(ShapeRec* s);
   void RebuildBody(BodyRec* b);
   void TakeOut(BodyRec* b);
+  // Joints (pivot_joints.cpp): built while both bodies are dynamic and in the world.
+  void SyncJoints();
+  void Unbuild(JointRec* j);
+  void DropJointsOf(const BodyRec* b);
   void SyncPoses();
   void SimulateWheels(BodyRec* b, float dt);
   void WriteBack();
@@ -141,6 +155,7 @@ class PhysicsWorld {
 
   std::vector<std::unique_ptr<ShapeRec>> shapes_;  // in joining order
   std::vector<std::unique_ptr<BodyRec>> bodies_;   // in joining order
+  std::vector<std::unique_ptr<JointRec>> joints_;  // in joining order
   std::vector<BodyRec*> writeOrder_;               // parents before children
   std::vector<ShapeRec*> pending_;
   bool resolveAll_ = false;

@@ -266,6 +266,7 @@ void PhysicsWorld::Remove(Rigidbody* rb) {
 }
 
 void PhysicsWorld::TakeOut(BodyRec* b) {
+  DropJointsOf(b);  // a constraint must not outlive its body in the world
   if (b->inWorld && world_ && b->body) world_->removeRigidBody(b->body.get());
   b->inWorld = false;
   b->rebuild = true;
@@ -615,6 +616,7 @@ void PhysicsWorld::Step(float dt) {
   }
   stepping_ = true;
   Sync();
+  SyncJoints();
   for (BodyRec* b : writeOrder_)
     if (b->inWorld && !b->wheels.empty()) SimulateWheels(b, dt);
   world_->stepSimulation(dt, 0, dt);
