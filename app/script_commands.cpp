@@ -17,6 +17,7 @@
 #include "engine/time.h"
 #include "engine/ui/ui_focus.h"
 #include "engine/ui/widgets.h"
+#include "game/autopilot/Autopilot.h"
 
 namespace app {
 
@@ -347,6 +348,16 @@ const ScriptCommand kRunCommands[] = {
      [](ScriptRunner&, const ScriptArgs& a) { std::printf("%s\n", a[0].c_str()); }},
     {"screenshot", {Word("FILE")}, Screenshot},
     {"key", {Word("up|down|left|right|enter|escape")}, Key},
+    {"autopilot",
+     {Word("on|off")},
+     [](ScriptRunner&, const ScriptArgs& a) {
+       if (a[0] == "on")
+         game::Autopilot::Engage();
+       else if (a[0] == "off")
+         game::Autopilot::Disengage();
+       else
+         Bad("autopilot on|off");
+     }},
 };
 
 }  // namespace
