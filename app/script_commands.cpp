@@ -11,6 +11,7 @@
 #include "engine/log.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
+#include "engine/random.h"
 #include "engine/registry.h"
 #include "engine/scene_manager.h"
 #include "engine/store/store.h"
@@ -293,9 +294,9 @@ void Screenshot(ScriptRunner& r, const ScriptArgs& a) {
 // script plays in one, else straight to the menu focus with the layout of a 1280 x 720 window.
 void Key(ScriptRunner& r, const ScriptArgs& a) {
   static const std::pair<const char*, engine::NavKey> kKeys[] = {
-      {"up", engine::NavKey::Up},         {"down", engine::NavKey::Down},
-      {"left", engine::NavKey::Left},     {"right", engine::NavKey::Right},
-      {"enter", engine::NavKey::Submit},  {"escape", engine::NavKey::Cancel},
+      {"up", engine::NavKey::Up},        {"down", engine::NavKey::Down},
+      {"left", engine::NavKey::Left},    {"right", engine::NavKey::Right},
+      {"enter", engine::NavKey::Submit}, {"escape", engine::NavKey::Cancel},
   };
   const engine::NavKey* key = nullptr;
   for (auto& k : kKeys)
@@ -345,6 +346,9 @@ const ScriptCommand kRunCommands[] = {
      [](ScriptRunner&, const ScriptArgs& a) { std::printf("%s\n", a[0].c_str()); }},
     {"screenshot", {Word("FILE")}, Screenshot},
     {"key", {Word("up|down|left|right|enter|escape")}, Key},
+    {"seed",
+     {Int("N", 0, 2147483647.0)},
+     [](ScriptRunner&, const ScriptArgs& a) { engine::Random::Seed(uint64_t(a.Int(0))); }},
 };
 
 }  // namespace
