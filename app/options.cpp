@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace app {
@@ -40,8 +41,10 @@ bool ToInt(const char* s, int& out) {
 bool ToFloat(const char* s, float& out) {
   char* end = nullptr;
   out = std::strtof(s, &end);
-  return end && *end == '\0' && end != s;
+  return end && *end == '\0' && end != s && std::isfinite(out);
 }
+// Longest headless run or screenshot time: a day of game time.
+constexpr float kMaxSeconds = 86400;
 }  // namespace
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error, InfoAsked& info) {
@@ -98,8 +101,12 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error, I
       if (a == "--height") o.height = n;
       if (a == "--bench-frames") o.benchFrames = n;
       if ((a == "--fps" && (n < 1 || n > 1000)) ||
-          ((a == "--width" || a == "--height") && n < 64)) {
-        error = a + " is out of range: " + v;
+          ((a == "--width" || a == "--height") && (n < 64 || n > 16384)) ||
+          (a == "--bench-frames" && n > 1000000)) {
+        const char* range = a == "--fps"            ? "1..1000"
+                            : a == "--bench-frames" ? "0..1000000"
+                                                    : "64..16384";
+        error = a + " is out of range (" + range + "): " + v;
         return std::nullopt;
       }
     } else if (a == "--seed") {
@@ -116,8 +123,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error, I
     } else if (a == "--seconds" || a == "--at") {
       if (!value(v)) return std::nullopt;
       float f = 0;
-      if (!ToFloat(v, f) || f < 0) {
-        error = a + " needs a number of seconds, got '" + v + "'";
+      if (!ToFloat(v, f) || f < 0 || f > kMaxSeconds) {
+        error = a + " needs a number of seconds in 0..86400, got '" + v + "'";
         return std::nullopt;
       }
       if (a == "--seconds")

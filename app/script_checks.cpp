@@ -1,6 +1,7 @@
 // The checks of scenario scripts: `expect WHAT ...`, their part of the command table.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -153,8 +154,25 @@ void Position(ScriptRunner&, const ScriptArgs& a) {
         engine::ValueText(p));
 }
 
+// The file must lie inside the data folder, after symbolic links are followed too: a script is
+// test input and reads nothing else on the machine.
+std::filesystem::path InDataFolder(const std::string& name) {
+  namespace fs = std::filesystem;
+  fs::path relative(name);
+  bool climbs = false;
+  for (const auto& part : relative) climbs |= part == "..";
+  if (name.empty() || relative.is_absolute() || climbs)
+    Bad("'" + name + "' must name a file inside the data folder (no absolute path, no '..')");
+  std::error_code ec;
+  fs::path base = fs::weakly_canonical(engine::DataDir(), ec);
+  fs::path full = fs::weakly_canonical(engine::DataDir() / relative, ec);
+  auto [end, rest] = std::mismatch(base.begin(), base.end(), full.begin(), full.end());
+  if (ec || end != base.end()) Bad("'" + name + "' leads out of the data folder");
+  return full;
+}
+
 void FileContains(ScriptRunner&, const ScriptArgs& a) {
-  auto path = engine::DataDir() / a[0];
+  auto path = InDataFolder(a[0]);
   std::ifstream in(path);
   std::stringstream ss;
   ss << in.rdbuf();

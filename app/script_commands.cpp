@@ -231,6 +231,8 @@ void Call(ScriptRunner&, const ScriptArgs& a) {
   }
   const engine::OpInfo* op = c->typeInfo() ? c->typeInfo()->FindOp(a[1]) : nullptr;
   if (!op) Bad(std::string(c->typeName()) + " has no operation '" + a[1] + "'");
+  if (std::string why = engine::ArgMismatch(op->arg, arg, true); !why.empty())
+    Bad(std::string(c->typeName()) + "." + a[1] + " " + why);
   op->call(*c, arg);
 }
 

@@ -10,6 +10,7 @@
 #include "engine/field_codec.h"
 #include "engine/json_read.h"
 #include "engine/registry.h"
+#include "engine/settings.h"
 
 namespace engine {
 
@@ -66,7 +67,12 @@ std::unordered_map<std::string, json>& PrefabCache() {
 
 class TreeBuilder {
  public:
-  explicit TreeBuilder(std::string file) { ctx_.file = std::move(file); }
+  explicit TreeBuilder(std::string file) : rootFile_(file) {
+    ctx_.file = std::move(file);
+    // Prefabs that each hold copies of the next multiply without bound: both caps are settings.
+    maxPrefabDepth_ = Settings::Get().GetInt("scene.maxPrefabDepth", 32);
+    maxObjects_ = Settings::Get().GetInt("scene.maxObjects", 500000);
+  }
 
   std::unique_ptr<GameObject> BuildObject(const json& j, const std::string& parentPath,
                                           GameObject* prefabRoot) {
@@ -83,6 +89,9 @@ class TreeBuilder {
     auto name = j.find("name");
     if (name == j.end() || !name->is_string())
       Fail(parentPath + "/?", "every object needs a \"name\" string");
+    if (++objects_ > maxObjects_)
+      Fail(parentPath, "builds more than " + std::to_string(maxObjects_) +
+                           " objects (setting scene.maxObjects)" + Chain());
     auto g = std::make_unique<GameObject>(name->get<std::string>());
     std::string path = parentPath + "/" + g->name;
     static const char* kKeys[] = {"name",     "tag",   "layer",      "active",  "position",
@@ -113,6 +122,14 @@ class TreeBuilder {
   }
 
  private:
+  // "; prefab chain: scene.json > a > b" while inside prefabs.
+  std::string Chain() const {
+    if (stack_.empty()) return "";
+    std::string out = "; prefab chain: " + rootFile_;
+    for (auto& s : stack_) out += " > " + s;
+    return out;
+  }
+
   [[noreturn]] void Fail(const std::string& path, const std::string& reason) {
     throw Failure{ctx_.file + ": " + (path.empty() ? "/" : path) + ": " + reason};
   }
@@ -241,6 +258,10 @@ class TreeBuilder {
       Fail(parentPath, "prefab name \"" + name + "\" must be a path inside content/prefabs");
     for (auto& s : stack_)
       if (s == name) Fail(parentPath, "prefab \"" + name + "\" includes itself");
+    if (int(stack_.size()) >= maxPrefabDepth_)
+      Fail(parentPath, "prefab \"" + name + "\" nests deeper than " +
+                           std::to_string(maxPrefabDepth_) + " prefabs (setting scene.maxPrefabDepth)" +
+                           Chain());
     const json& pj = LoadPrefab(name, parentPath);
 
     stack_.push_back(name);
@@ -326,6 +347,10 @@ class TreeBuilder {
 
   static constexpr int kMaxDepth = 256;
   int depth_ = 0;
+  std::string rootFile_;
+  int maxPrefabDepth_ = 32;
+  int maxObjects_ = 500000;
+  int objects_ = 0;
   LoadContext ctx_;
   std::vector<std::string> stack_;
   // Which component field made each pending reference, so an override can drop the old ones.

@@ -46,7 +46,7 @@ struct Material {
 
 // Synthesised sound: a tone and/or noise with an envelope; `notes` makes a jingle or loop.
 struct ClipDesc {
-  std::string wave = "sine";  // sine, square, triangle, saw, noise
+  std::string wave = "sine";  // sine, square, triangle, saw, pulse, noise
   float frequency = 440;
   float length = 0.1f;  // seconds (per note when notes are given)
   float volume = 0.5f;

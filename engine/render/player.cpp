@@ -22,6 +22,7 @@
 #include "engine/render/gl_util.h"
 #include "engine/render/input_feed.h"
 #include "engine/render/overlay.h"
+#include "engine/store/store.h"
 #include "engine/render/player_requests.h"
 #include "engine/render/post_pass.h"
 #include "engine/render/scene_renderer.h"
@@ -113,6 +114,7 @@ class Player {
   void Present();
   void EnsureTargets(int w, int h, int samples);
   void DrawStats(int w, int h);
+  void DrawSavingNotice(int w, int h);
   void UpdateSuspended();
   const UiLayout& EventLayout();
   Vec2 DrawableSize() const;
@@ -513,6 +515,7 @@ void Player::RenderFrame() {
     d(canvas);
   }
   if (showStats_) DrawStats(dw, dh);
+  DrawSavingNotice(dw, dh);
   ui_.End();
   lastDrawCalls_ = DrawCounter::calls;
 }
@@ -529,6 +532,20 @@ void Player::DrawStats(int w, int h) {
   UiRect box{6, float(h) - m.y - 14, m.x + 16, m.y + 8};
   ui_.Rect(box, {0, 0, 0, 0.6f});
   ui_.Label({box.x + 8, box.y + 4, m.x + 2, m.y}, text, px, "left", {1, 1, 0.6f, 1});
+}
+
+// A small line at the bottom centre (clear of the HUD's corners) while progress is not reaching the disk; it goes as soon as a
+// write succeeds again.
+void Player::DrawSavingNotice(int w, int h) {
+  const char* text = SavingNotice(Store::Get().saving());
+  if (!*text) return;
+  float px = std::max(11.0f, 14.0f * UiLayout::CanvasScale({1280, 720}, {float(w), float(h)}));
+  Vec2 m = ui_.Measure(text, px);
+  float pad = px * 0.5f;
+  UiRect box{(float(w) - m.x) * 0.5f - pad, 8, m.x + 2 * pad, m.y + pad};
+  ui_.Rect(box, {0, 0, 0, 0.55f});
+  ui_.Label({box.x + pad, box.y + pad * 0.5f, m.x + 2, m.y}, text, px, "left",
+            {1, 0.85f, 0.55f, 0.95f});
 }
 
 bool Player::ScreenshotDue() const {

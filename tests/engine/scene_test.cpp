@@ -353,15 +353,34 @@ TEST_F(Scenes, WidgetValuesStayInRangeWhateverTheSceneSays) {
   EXPECT_FLOAT_EQ(steps->value(), 0);
 }
 
-TEST_F(Scenes, OperationArgumentsConvertSafely) {
+// A bound argument of the wrong type is refused with a warning, never coerced into another value.
+TEST_F(Scenes, OperationArgumentsOfTheWrongTypeAreRefused) {
   auto* h = Engine::Get().CreateObject("H")->AddComponent<Holder>();
-  EXPECT_TRUE(CallOperation(*h, "AddInt", OpArg(2.9f)));
-  EXPECT_TRUE(CallOperation(*h, "AddInt", OpArg(1e30f)));
-  EXPECT_TRUE(CallOperation(*h, "AddInt", OpArg(-1e30f)));
-  EXPECT_TRUE(CallOperation(*h, "AddInt", OpArg(std::nanf(""))));
-  EXPECT_TRUE(CallOperation(*h, "AddInt", OpArg{}));
-  EXPECT_EQ(h->ints, (std::vector<int>{2, INT32_MAX, INT32_MIN, 0, 0}));
-  EXPECT_TRUE(CallOperation(*h, "SetRatio", OpArg(4)));
+  struct Case {
+    const char* op;
+    OpArg arg;
+    bool called;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"AddInt", OpArg(5), true, nullptr},
+      {"AddInt", OpArg(3.0f), true, nullptr},  // a whole-number slider's value
+      {"AddInt", OpArg{}, true, nullptr},      // a binding without an argument: the default
+      {"AddInt", OpArg(2.9f), false, "Holder.AddInt on 'H' takes an int, not the float 2.9"},
+      {"AddInt", OpArg(1e30f), false, "takes an int, not the float 1e+30"},
+      {"AddInt", OpArg(std::nanf("")), false, "takes an int, not the float nan"},
+      {"AddInt", OpArg(std::string("7")), false, "takes an int, not the string \"7\""},
+      {"SetRatio", OpArg(4), true, nullptr},
+      {"SetRatio", OpArg(std::string("x")), false, "takes a float, not the string \"x\""},
+  };
+  for (const Case& c : cases) {
+    LogCapture log;
+    EXPECT_EQ(CallOperation(*h, c.op, c.arg), c.called) << c.op;
+    if (c.warning) {
+      EXPECT_TRUE(log.Contains(LogLevel::Warning, c.warning)) << c.warning;
+    }
+  }
+  EXPECT_EQ(h->ints, (std::vector<int>{5, 3, 0}));
   EXPECT_EQ(h->floats, std::vector<float>{4});
   LogCapture log;
   EXPECT_FALSE(CallOperation(*h, "Nope"));
