@@ -18,6 +18,7 @@
 #include "engine/time.h"
 #include "engine/ui/ui_focus.h"
 #include "engine/ui/widgets.h"
+#include "game/autopilot/Autopilot.h"
 
 namespace app {
 
@@ -351,6 +352,16 @@ const ScriptCommand kRunCommands[] = {
     {"seed",
      {Int("N", 0, 2147483647.0)},
      [](ScriptRunner&, const ScriptArgs& a) { engine::Random::Seed(uint64_t(a.Int(0))); }},
+    {"autopilot",
+     {Word("on|off")},
+     [](ScriptRunner&, const ScriptArgs& a) {
+       if (a[0] == "on")
+         game::Autopilot::Engage();
+       else if (a[0] == "off")
+         game::Autopilot::Disengage();
+       else
+         Bad("autopilot on|off");
+     }},
 };
 
 }  // namespace
