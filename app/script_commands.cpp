@@ -296,9 +296,9 @@ void Screenshot(ScriptRunner& r, const ScriptArgs& a) {
 // script plays in one, else straight to the menu focus with the layout of a 1280 x 720 window.
 void Key(ScriptRunner& r, const ScriptArgs& a) {
   static const std::pair<const char*, engine::NavKey> kKeys[] = {
-      {"up", engine::NavKey::Up},         {"down", engine::NavKey::Down},
-      {"left", engine::NavKey::Left},     {"right", engine::NavKey::Right},
-      {"enter", engine::NavKey::Submit},  {"escape", engine::NavKey::Cancel},
+      {"up", engine::NavKey::Up},        {"down", engine::NavKey::Down},
+      {"left", engine::NavKey::Left},    {"right", engine::NavKey::Right},
+      {"enter", engine::NavKey::Submit}, {"escape", engine::NavKey::Cancel},
   };
   const engine::NavKey* key = nullptr;
   for (auto& k : kKeys)
