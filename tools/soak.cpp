@@ -25,6 +25,7 @@
 #include "engine/log.h"
 #include "engine/scene_manager.h"
 #include "engine/store/store.h"
+#include "engine/ui/widgets.h"
 
 // A smaller quarantine than the sanitizer's default, so freed memory it holds back settles early.
 extern "C" const char* __asan_default_options() {
@@ -89,6 +90,11 @@ int main(int argc, char** argv) {
       // Something to do: drive forward, turning now and then.
       engine::Input::SetAxis("throttle", 0.7f);
       engine::Input::SetAxis("steer", (f / 120) % 3 == 0 ? 0.5f : 0.0f);
+      // Each job dialog is taken, so the level's objectives run and control changes hands.
+      if (f % 30 == 0)
+        if (auto* ok = engine::Engine::Get().Find("/Canvas/ObjectivePanel/Window/OkButton");
+            ok && ok->activeInHierarchy())
+          if (auto* b = ok->GetComponent<engine::Button>(); b && b->interactable) b->Press();
       engine::Engine::Get().Tick(1.0f / 60);
     }
   };
@@ -136,7 +142,8 @@ int main(int argc, char** argv) {
       nextPrint = std::floor(samples.back().minute) + 1;
     }
   }
-  std::printf("soak plays: %d in %d cycles of %d levels and free driving\n", plays, cycle, 33);
+  std::printf("soak plays: %d in %d cycles of 33 levels and free driving, %.0f min of game time\n",
+              plays, cycle, plays * (perLevel + 0.5) / 60);
   auto growth = [&](const Sample& a, const Sample& b) {
     return b.minute > a.minute ? (b.mb - a.mb) / (b.minute - a.minute) : 0.0;
   };
