@@ -16,6 +16,9 @@ const char* UsageText() {
          "  --config FILE         settings (addresses, ad fill, application identifier)\n"
          "  --fps N               headless frame rate (default 60)\n"
          "  --seconds S           headless run length without a script\n"
+         "  --autopilot           with --headless: the autopilot plays every mission level of\n"
+         "                        every environment and prints each result; --level N (1-11)\n"
+         "                        and --environment E (0 normal, 1 snow, 2 desert) pick one\n"
          "  --verbose             print info and debug log lines (and the random seed)\n"
          "  --seed N              seed of every random draw, to replay a run (default: the\n"
          "                        clock; printed with --verbose)\n"
@@ -69,6 +72,18 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error, I
       o.gles = true;
     } else if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--autopilot") {
+      o.autopilot = true;
+    } else if (a == "--level" || a == "--environment") {
+      if (!value(v)) return std::nullopt;
+      int n = 0;
+      bool level = a == "--level";
+      if (!ToInt(v, n) || n < (level ? 1 : 0) || n > (level ? 11 : 2)) {
+        error =
+            a + (level ? " needs a level from 1 to 11" : " needs 0, 1 or 2") + ", got '" + v + "'";
+        return std::nullopt;
+      }
+      (level ? o.level : o.environment) = n;
     } else if (a == "--verbose") {
       o.verbose = true;
     } else if (a == "--fullscreen") {

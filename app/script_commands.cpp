@@ -17,6 +17,7 @@
 #include "engine/time.h"
 #include "engine/ui/ui_focus.h"
 #include "engine/ui/widgets.h"
+#include "game/autopilot/Autopilot.h"
 
 namespace app {
 
@@ -295,9 +296,9 @@ void Screenshot(ScriptRunner& r, const ScriptArgs& a) {
 // script plays in one, else straight to the menu focus with the layout of a 1280 x 720 window.
 void Key(ScriptRunner& r, const ScriptArgs& a) {
   static const std::pair<const char*, engine::NavKey> kKeys[] = {
-      {"up", engine::NavKey::Up},         {"down", engine::NavKey::Down},
-      {"left", engine::NavKey::Left},     {"right", engine::NavKey::Right},
-      {"enter", engine::NavKey::Submit},  {"escape", engine::NavKey::Cancel},
+      {"up", engine::NavKey::Up},        {"down", engine::NavKey::Down},
+      {"left", engine::NavKey::Left},    {"right", engine::NavKey::Right},
+      {"enter", engine::NavKey::Submit}, {"escape", engine::NavKey::Cancel},
   };
   const engine::NavKey* key = nullptr;
   for (auto& k : kKeys)
@@ -350,6 +351,16 @@ const ScriptCommand kRunCommands[] = {
      }},
     {"screenshot", {Word("FILE")}, Screenshot},
     {"key", {Word("up|down|left|right|enter|escape")}, Key},
+    {"autopilot",
+     {Word("on|off")},
+     [](ScriptRunner&, const ScriptArgs& a) {
+       if (a[0] == "on")
+         game::Autopilot::Engage();
+       else if (a[0] == "off")
+         game::Autopilot::Disengage();
+       else
+         Bad("autopilot on|off");
+     }},
 };
 
 }  // namespace

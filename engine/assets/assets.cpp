@@ -1,5 +1,7 @@
 #include "engine/assets/assets.h"
 
+#include "engine/audio/sequencer.h"
+
 #include <algorithm>
 #include <filesystem>
 
@@ -40,9 +42,9 @@ void Assets::LoadJson(const json& j, const std::string& file) {
   if (!j.is_object()) throw FieldError(file + ": an asset file must be an object");
   for (auto it = j.begin(); it != j.end(); ++it)
     if (it.key() != "textures" && it.key() != "materials" && it.key() != "clips" &&
-        it.key() != "terrains")
+        it.key() != "terrains" && it.key() != "songs")
       throw FieldError(file + ": unknown section \"" + it.key() + "\"");
-  for (const char* section : {"textures", "materials", "clips", "terrains"})
+  for (const char* section : {"textures", "materials", "clips", "terrains", "songs"})
     if (j.contains(section) && !j[section].is_object())
       throw FieldError(file + ": \"" + section + "\" must be an object of name: description");
   std::string where;
@@ -113,6 +115,15 @@ void Assets::LoadJson(const json& j, const std::string& file) {
         auto c = AddClip(it.key());
         c->samples = SynthesizeClip(d, c->sampleRate);
         c->loop = d.loop;
+      }
+    }
+    if (j.contains("songs")) {
+      for (auto it = j["songs"].begin(); it != j["songs"].end(); ++it) {
+        where = "song '" + it.key() + "'";
+        Song song = ParseSong(it.value(), where);
+        auto c = AddClip(it.key());
+        c->samples = RenderSong(song, c->sampleRate);
+        c->loop = song.loop;
       }
     }
     if (j.contains("terrains")) {

@@ -120,6 +120,7 @@ HAULER_COMPONENT(AudioSource) {
       .Field("playOnAwake", &AudioSource::playOnAwake)
       .Field("mute", &AudioSource::mute)
       .Field("music", &AudioSource::music)
+      .Probe("clipName", [](const AudioSource& a) { return a.clip ? a.clip->name : std::string(); })
       .Op("Play", &AudioSource::Play)
       .Op("Stop", &AudioSource::Stop)
       .Op("Pause", &AudioSource::Pause);

@@ -62,8 +62,8 @@ BakeResult BakeNow(const NavGeometry& g, const NavMeshSettings& s) {
   rcConfig cfg{};
   rcCalcBounds(g.verts.data(), nv, cfg.bmin, cfg.bmax);
   const float area = (cfg.bmax[0] - cfg.bmin[0]) * (cfg.bmax[2] - cfg.bmin[2]);
-  // About a million cells at most: large open maps get coarser cells.
-  cfg.cs = s.cellSize > 0 ? s.cellSize : std::clamp(std::sqrt(area / 1.0e6f), 0.3f, 2.0f);
+  // About 300 000 cells at most: large open maps get coarser cells, so the bake stays short.
+  cfg.cs = s.cellSize > 0 ? s.cellSize : std::clamp(std::sqrt(area / 3.0e5f), 0.3f, 3.0f);
   cfg.ch = std::max(s.cellHeight, 0.05f);
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
   if (cfg.width <= 0 || cfg.height <= 0 || double(cfg.width) * cfg.height > 16.0e6) {
@@ -74,7 +74,9 @@ BakeResult BakeNow(const NavGeometry& g, const NavMeshSettings& s) {
   cfg.walkableHeight = int(std::ceil(s.agentHeight / cfg.ch));
   cfg.walkableClimb = int(std::floor(s.agentClimb / cfg.ch));
   cfg.walkableRadius = int(std::ceil(s.agentRadius / cfg.cs));
-  cfg.maxEdgeLen = int(12 / cfg.cs);
+  // Long outline edges stay whole: splitting them gives contours of hundreds of vertices whose
+  // triangulation is the slowest step of a bake on a large map.
+  cfg.maxEdgeLen = 0;
   cfg.maxSimplificationError = 1.3f;
   cfg.minRegionArea = 8 * 8;
   cfg.mergeRegionArea = 20 * 20;
@@ -104,8 +106,7 @@ BakeResult BakeNow(const NavGeometry& g, const NavMeshSettings& s) {
   if (!chf.p ||
       !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid.p, *chf.p) ||
       !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf.p) ||
-      !rcBuildDistanceField(&ctx, *chf.p) ||
-      !rcBuildRegions(&ctx, *chf.p, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
+      !rcBuildRegionsMonotone(&ctx, *chf.p, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
     out.error = "the walkable regions could not be built";
     return out;
   }
@@ -120,12 +121,8 @@ BakeResult BakeNow(const NavGeometry& g, const NavMeshSettings& s) {
     out.error = "the polygon mesh could not be built (too many vertices?)";
     return out;
   }
-  Owned<rcPolyMeshDetail, rcFreePolyMeshDetail> dmesh(rcAllocPolyMeshDetail());
-  if (!dmesh.p || !rcBuildPolyMeshDetail(&ctx, *pmesh.p, *chf.p, cfg.detailSampleDist,
-                                         cfg.detailSampleMaxError, *dmesh.p)) {
-    out.error = "the detail mesh could not be built";
-    return out;
-  }
+  // The colliders are boxes with flat tops: Detour's own triangulation of the polygons is height
+  // detail enough, and sampling more is the dearest step of a bake on a large map.
   if (pmesh.p->npolys <= 0) {
     out.error = "no surface is wide and flat enough for the agents";
     return out;
@@ -141,11 +138,6 @@ BakeResult BakeNow(const NavGeometry& g, const NavMeshSettings& s) {
   p.polyFlags = pmesh.p->flags;
   p.polyCount = pmesh.p->npolys;
   p.nvp = pmesh.p->nvp;
-  p.detailMeshes = dmesh.p->meshes;
-  p.detailVerts = dmesh.p->verts;
-  p.detailVertsCount = dmesh.p->nverts;
-  p.detailTris = dmesh.p->tris;
-  p.detailTriCount = dmesh.p->ntris;
   p.walkableHeight = s.agentHeight;
   p.walkableRadius = s.agentRadius;
   p.walkableClimb = s.agentClimb;
@@ -226,12 +218,13 @@ struct NavMesh::Impl {
       LogWarning("navigation mesh: the path query or crowd did not start; agents stand still");
       return;
     }
-    // Crowd avoidance: the finest of Detour's sampling set-ups for the agents' obstacle type 3.
+    // Crowd avoidance: Detour's coarsest adaptive sampling; walkers and slow traffic need no
+    // more, and it is most of the crowd's cost per frame.
     dtObstacleAvoidanceParams ap = *crowd->getObstacleAvoidanceParams(0);
-    ap.adaptiveDivs = 7;
-    ap.adaptiveRings = 3;
-    ap.adaptiveDepth = 3;
-    crowd->setObstacleAvoidanceParams(3, &ap);
+    ap.adaptiveDivs = 5;
+    ap.adaptiveRings = 2;
+    ap.adaptiveDepth = 1;
+    crowd->setObstacleAvoidanceParams(0, &ap);
     polygons = r.polygons;
     LogInfo("navigation mesh: " + std::to_string(polygons) + " polygons baked in " +
             std::to_string(int(std::lround(bakeMs))) + " ms");
@@ -376,7 +369,7 @@ dtCrowdAgentParams CrowdParams(const NavAgentParams& a) {
   p.separationWeight = 2;
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                   DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-  p.obstacleAvoidanceType = 3;
+  p.obstacleAvoidanceType = 0;
   p.queryFilterType = 0;
   return p;
 }

@@ -86,6 +86,7 @@ void UiFocus::Hover(const UiLayout& layout, Button* b) {
 }
 
 bool UiFocus::Key(const UiLayout& layout, NavKey key) {
+  if (held_) return false;
   Refresh(layout);
   UiScreen* screen = screen_.get();
   if (!screen) return false;
@@ -132,6 +133,7 @@ bool UiFocus::Key(const UiLayout& layout, NavKey key) {
 void UiFocus::Reset() {
   focused_.reset();
   screen_.reset();
+  held_ = false;
 }
 
 namespace {

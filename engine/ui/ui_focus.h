@@ -31,6 +31,10 @@ class UiFocus {
   // The pointer moved onto a button: the focus follows it, so mouse and keys never disagree.
   void Hover(const UiLayout& layout, Button* b);
 
+  // While held (a page waits for a key to bind), keys pass to the game untouched.
+  void Hold(bool on) { held_ = on; }
+  bool held() const { return held_; }
+
   Component* focused() const { return focused_.get(); }
   UiScreen* screen() const { return screen_.get(); }
   void Reset();
@@ -42,6 +46,7 @@ class UiFocus {
  private:
   Ref<Component> focused_;
   Ref<UiScreen> screen_;
+  bool held_ = false;
 };
 
 }  // namespace engine

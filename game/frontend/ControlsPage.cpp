@@ -7,6 +7,7 @@
 #include "engine/settings.h"
 #include "engine/settings_file.h"
 #include "engine/time.h"
+#include "engine/ui/ui_focus.h"
 
 namespace game {
 
@@ -28,6 +29,8 @@ void ControlsPage::OnDisable() {
 void ControlsPage::Wait(bool on) {
   if (!on) listening_.clear();
   if (waiting) waiting->SetActive(on);
+  // The menu keys stand aside while the page waits: any key, Return and arrows too, is the answer.
+  engine::UiFocus::Get().Hold(on);
 }
 
 void ControlsPage::LateUpdate() {

@@ -6,9 +6,10 @@
 #include "engine/registry.h"
 #include "engine/scene_manager.h"
 #include "engine/time.h"
+#include "game/ads/AdMob_ZQ.h"
 #include "game/core/PrefsManager.h"
 #include "game/frontend/ClickSound.h"
-#include "game/frontend/MenuAds.h"
+#include "game/frontend/Data.h"
 #include "game/frontend/VehicleUnlocks.h"
 #include "game/frontend/filled.h"
 
@@ -28,11 +29,14 @@ void HideFirstChild(engine::GameObject* g) {
 }  // namespace
 
 void DogSelectionManager::OnEnable() {
-  rewardSubscription_ = MenuAds::SubscribeRewardedUser([this] { OffNoCash(); });
+  engine::Ref<DogSelectionManager> self(this);
+  rewardSubscription_ = Data::OnRewardedUser.Add([self] {
+    if (auto* s = self.get()) s->OffNoCash();
+  });
 }
 
 void DogSelectionManager::OnDisable() {
-  MenuAds::UnsubscribeRewardedUser(rewardSubscription_);
+  Data::OnRewardedUser.Remove(rewardSubscription_);
   rewardSubscription_ = 0;
 }
 
@@ -64,7 +68,7 @@ void DogSelectionManager::RedirectToDogSelection() {
   selectedDogValue = 0;
   SetActive(nextBtn, true);
   SetActive(backBtn, false);
-  MenuAds::RequestBanner();
+  AdMob_ZQ::RequestBanner();
 }
 
 void DogSelectionManager::OnNextPressed() {
@@ -175,7 +179,7 @@ void DogSelectionManager::BackToMainCanvas() {
   PlayClick();
   SetActive(dogSelectionCanvas, false);
   SetActive(menuCanvas, true);
-  MenuAds::DestroyBanner();
+  AdMob_ZQ::DestroyBanner();
 }
 
 void DogSelectionManager::SetLevelValue(int lValue) {

@@ -7,10 +7,10 @@
 #include "engine/render_data/render_data.h"
 #include "engine/settings.h"
 #include "engine/time.h"
+#include "game/ads/AdMob_ZQ.h"
 #include "game/core/PrefsManager.h"
 #include "game/core/SoundManager.h"
 #include "game/frontend/ClickSound.h"
-#include "game/frontend/MenuAds.h"
 
 namespace game {
 namespace {
@@ -54,7 +54,7 @@ void MainMenuManager::Start() {
   } else {
     SetActive(PrivacyDialog, false);
   }
-  MenuAds::DestroyBanner();
+  AdMob_ZQ::DestroyBanner();
 }
 
 void MainMenuManager::Update() {

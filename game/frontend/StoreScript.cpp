@@ -4,7 +4,8 @@
 #include "engine/registry.h"
 #include "engine/store/store.h"
 #include "game/core/PrefsManager.h"
-#include "game/frontend/MenuAds.h"
+#include "packages/services/applovin.h"
+#include "packages/services/video_ads.h"
 
 namespace game {
 namespace {
@@ -50,13 +51,14 @@ void StoreScript::ShowRewardedAd(int no) {
     return;
   }
   CurrentVideoNo = no;
-  if (MenuAds::VideoReady()) {
+  if (services::VideoAds::IsReady(services::VideoAds::kRewardedPlacement)) {
     engine::Ref<StoreScript> self(this);
-    MenuAds::ShowVideo([self](int result) {
-      if (auto* s = self.get()) s->HandleShowResult(result);
-    });
-  } else if (MenuAds::AppLovinRewardedReady()) {
-    MenuAds::ShowAppLovinRewarded();
+    services::VideoAds::Show(services::VideoAds::kRewardedPlacement,
+                             [self](services::ShowResult result) {
+                               if (auto* s = self.get()) s->HandleShowResult(int(result));
+                             });
+  } else if (services::AppLovin::IsIncentReady()) {
+    services::AppLovin::ShowRewardedInterstitial();
   }
 }
 
