@@ -218,12 +218,13 @@ struct NavMesh::Impl {
       LogWarning("navigation mesh: the path query or crowd did not start; agents stand still");
       return;
     }
-    // Crowd avoidance: the finest of Detour's sampling set-ups for the agents' obstacle type 3.
+    // Crowd avoidance: Detour's coarsest adaptive sampling; walkers and slow traffic need no
+    // more, and it is most of the crowd's cost per frame.
     dtObstacleAvoidanceParams ap = *crowd->getObstacleAvoidanceParams(0);
-    ap.adaptiveDivs = 7;
-    ap.adaptiveRings = 3;
-    ap.adaptiveDepth = 3;
-    crowd->setObstacleAvoidanceParams(3, &ap);
+    ap.adaptiveDivs = 5;
+    ap.adaptiveRings = 2;
+    ap.adaptiveDepth = 1;
+    crowd->setObstacleAvoidanceParams(0, &ap);
     polygons = r.polygons;
     LogInfo("navigation mesh: " + std::to_string(polygons) + " polygons baked in " +
             std::to_string(int(std::lround(bakeMs))) + " ms");
@@ -368,7 +369,7 @@ dtCrowdAgentParams CrowdParams(const NavAgentParams& a) {
   p.separationWeight = 2;
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                   DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-  p.obstacleAvoidanceType = 3;
+  p.obstacleAvoidanceType = 0;
   p.queryFilterType = 0;
   return p;
 }
