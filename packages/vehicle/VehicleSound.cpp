@@ -27,6 +27,9 @@ float VehicleSound::ImpactVolume(float closingSpeed) const {
 void VehicleSound::Awake() {
   if (!car) car = gameObject()->GetComponent<CarController>();
   gearbox_.rpm = idleRpm;
+  for (engine::WheelCollider* w :
+       gameObject()->GetComponentsInChildren<engine::WheelCollider>(true))
+    wheels_.emplace_back(w);
 }
 
 void VehicleSound::Loop(engine::AudioSource* s, float volume) {
@@ -58,11 +61,12 @@ void VehicleSound::LateUpdate() {
   }
 
   float slip = 0;
-  for (engine::WheelCollider* w :
-       gameObject()->GetComponentsInChildren<engine::WheelCollider>(false)) {
+  for (auto& w : wheels_) {
     engine::WheelHit hit;
-    if (w->GetGroundHit(hit)) slip = std::max(slip, std::hypot(hit.sidewaysSlip, hit.forwardSlip));
+    if (w && w->isActiveAndEnabled() && w->GetGroundHit(hit))
+      slip = std::max(slip, std::hypot(hit.sidewaysSlip, hit.forwardSlip));
   }
+  slip_ = slip;
   float squeal =
       audible ? engine::Clamp01((slip - squealFrom) / std::max(squealFull - squealFrom, 0.1f)) : 0;
   Loop(squealSound.get(), squeal);
@@ -95,7 +99,10 @@ HAULER_COMPONENT(VehicleSound) {
       .Field("impactSound", &VehicleSound::impactSound)
       .Field("impactClip", &VehicleSound::impactClip)
       .Field("impactFrom", &VehicleSound::impactFrom)
-      .Field("impactFull", &VehicleSound::impactFull);
+      .Field("impactFull", &VehicleSound::impactFull)
+      .Probe("rpm", [](const VehicleSound& s) { return s.gearbox().rpm; })
+      .Probe("gear", [](const VehicleSound& s) { return s.gearbox().gear + 1; })
+      .Probe("slip", [](const VehicleSound& s) { return s.slip(); });
 }
 
 }  // namespace vehicle

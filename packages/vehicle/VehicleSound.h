@@ -25,8 +25,8 @@ class VehicleSound : public engine::Component {
   float loadVolume = 0.9f;  // at full throttle
   // Tyre squeal: the loudest wheel's sideways slip (m/s, plus wheel spin or lock) drives it.
   engine::Ref<engine::AudioSource> squealSound;
-  float squealFrom = 2.5f;  // m/s of slip where it starts
-  float squealFull = 7;     // m/s where it is loudest
+  float squealFrom = 0.45f;  // m/s of slip where it starts (a hard turn at speed)
+  float squealFull = 1.5f;   // m/s where it is loudest
   // Reverse beeper: a loop while the vehicle rolls backwards.
   engine::Ref<engine::AudioSource> beeperSound;
   float beeperFrom = 0.3f;  // m/s backwards
@@ -37,6 +37,7 @@ class VehicleSound : public engine::Component {
   float impactFull = 12;    // m/s that is heard at full volume
 
   const GearboxState& gearbox() const { return gearbox_; }
+  float slip() const { return slip_; }  // the loudest wheel's slip last frame, m/s
   // The engine loop's pitch at `rpm`.
   float PitchAt(float rpm) const { return rpm / (clipRpm > 1 ? clipRpm : 1); }
   // The volume an impact of `closingSpeed` m/s is played at; 0 for one too soft to hear.
@@ -50,6 +51,8 @@ class VehicleSound : public engine::Component {
   void Loop(engine::AudioSource* s, float volume);
   GearboxSpec Spec() const;
   GearboxState gearbox_;
+  float slip_ = 0;
+  std::vector<engine::Ref<engine::WheelCollider>> wheels_;
 };
 
 }  // namespace vehicle
