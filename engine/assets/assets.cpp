@@ -69,7 +69,7 @@ void Assets::LoadJson(const json& j, const std::string& file) {
         where = "material '" + it.key() + "'";
         CheckKeys(it.value(),
                   {"shader", "color", "mainTexture", "mainTextureScale", "mainTextureOffset",
-                   "skyTop", "skyHorizon", "ground"},
+                   "skyTop", "skyHorizon", "ground", "smoothness"},
                   where);
         auto m = AddMaterial(it.key());
         ReadKey(it.value(), "shader", ctx, m->shader);
@@ -86,6 +86,8 @@ void Assets::LoadJson(const json& j, const std::string& file) {
         ReadKey(it.value(), "skyTop", ctx, m->skyTop);
         ReadKey(it.value(), "skyHorizon", ctx, m->skyHorizon);
         ReadKey(it.value(), "ground", ctx, m->ground);
+        ReadKey(it.value(), "smoothness", ctx, m->smoothness);
+        m->smoothness = std::clamp(m->smoothness, 0.0f, 1.0f);
       }
     }
     if (j.contains("clips")) {

@@ -42,6 +42,8 @@ struct Material {
   Color skyTop = {0.3f, 0.5f, 0.9f, 1};
   Color skyHorizon = {0.8f, 0.9f, 1.0f, 1};
   Color ground = {0.35f, 0.35f, 0.35f, 1};
+  // Highlight sharpness and strength (paint and glass high, tyres and ground low).
+  float smoothness = 0.3f;
 };
 
 // Synthesised sound: a tone and/or noise with an envelope; `notes` makes a jingle or loop.

@@ -1,5 +1,8 @@
 #include "engine/render/mesh_gen.h"
 
+#include <algorithm>
+#include <cstdio>
+
 namespace engine::render {
 namespace {
 
@@ -129,9 +132,72 @@ MeshData MakeWedge() {
   return m;
 }
 
+MeshData MakeLoft(const LoftShape& shape) {
+  std::vector<Vec3> prof;
+  for (Vec3 p : shape.profile)
+    if (prof.empty() || p.x > prof.back().x + 1e-5f)
+      prof.push_back({std::clamp(p.x, -0.5f, 0.5f), std::clamp(p.y, -0.5f, 0.5f),
+                      std::clamp(p.z, -0.5f, 0.5f)});
+  if (prof.size() < 2) prof = {{-0.5f, -0.5f, 0.5f}, {0.5f, -0.5f, 0.5f}};
+  const float wb = 0.5f, wt = 0.5f * (1 - std::clamp(shape.taper, 0.0f, 0.9f));
+  const float bev = std::clamp(shape.bevel, 0.0f, 0.45f);
+  // Eight-point section, counter-clockwise seen from +z; corners cut by the bevel.
+  auto ring = [&](Vec3 s, Vec3 out[8]) {
+    float yb = s.y, yt = std::max(s.z, s.y + 1e-3f);
+    float b = std::min(bev * wb, 0.45f * (yt - yb));
+    out[0] = {-wb + b, yb, s.x};
+    out[1] = {wb - b, yb, s.x};
+    out[2] = {wb, yb + b, s.x};
+    out[3] = {wt, yt - b, s.x};
+    out[4] = {wt - b, yt, s.x};
+    out[5] = {-wt + b, yt, s.x};
+    out[6] = {-wt, yt - b, s.x};
+    out[7] = {-wb, yb + b, s.x};
+  };
+  MeshData m;
+  Vec3 a[8], b[8];
+  for (size_t i = 0; i + 1 < prof.size(); ++i) {
+    ring(prof[i], a);
+    ring(prof[i + 1], b);
+    for (int k = 0; k < 8; ++k) {
+      int k2 = (k + 1) % 8;
+      // Outward: away from the section's centre line.
+      Vec3 mid = (a[k] + a[k2] + b[k] + b[k2]) * 0.25f;
+      Vec3 n = Cross(b[k] - a[k], a[k2] - a[k]);
+      if (Length(n) < 1e-7f) n = Cross(b[k2] - a[k2], a[k2] - a[k]);
+      if (Length(n) < 1e-7f) continue;
+      n = Normalized(n);
+      Vec3 axis{0, (a[0].y + a[4].y) * 0.5f, mid.z};
+      if (Dot(n, mid - axis) < 0) n = n * -1.0f;
+      Quad(m, a[k], a[k2], b[k2], b[k], n);
+    }
+  }
+  // End caps.
+  for (int end = 0; end < 2; ++end) {
+    ring(end == 0 ? prof.front() : prof.back(), a);
+    Vec3 n{0, 0, end == 0 ? -1.0f : 1.0f};
+    auto base = static_cast<uint32_t>(m.vertices.size());
+    for (int k = 0; k < 8; ++k) Push(m, a[k], n, a[k].x + 0.5f, a[k].y + 0.5f);
+    for (uint32_t k = 1; k + 1 < 8; ++k) Tri(m, base, base + k, base + k + 1, n);
+  }
+  return m;
+}
+
+std::string LoftKey(const LoftShape& shape) {
+  std::string key = "loft";
+  char buf[48];
+  std::snprintf(buf, sizeof buf, ":%.3f:%.3f", double(shape.taper), double(shape.bevel));
+  key += buf;
+  for (Vec3 p : shape.profile) {
+    std::snprintf(buf, sizeof buf, ":%.3f,%.3f,%.3f", double(p.x), double(p.y), double(p.z));
+    key += buf;
+  }
+  return key;
+}
+
 bool IsKnownMesh(const std::string& name) {
   return name == "box" || name == "plane" || name == "cylinder" || name == "sphere" ||
-         name == "wedge";
+         name == "wedge" || name == "loft";
 }
 
 MeshData MakeMesh(const std::string& name, bool detail) {
@@ -140,6 +206,7 @@ MeshData MakeMesh(const std::string& name, bool detail) {
   if (name == "cylinder") return MakeCylinder(detail ? 32 : 12);
   if (name == "sphere") return detail ? MakeSphere(32, 16) : MakeSphere(12, 8);
   if (name == "wedge") return MakeWedge();
+  if (name == "loft") return MakeLoft({});
   return {};
 }
 

@@ -59,14 +59,26 @@ uniform vec3 uAmbient;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
+uniform vec2 uShadowTexel;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform float uShininess;
+uniform float uSpecular;
 out vec4 fragColor;
 
 float Shadow(vec3 n) {
   vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float bias = 0.0015 + 0.003 * (1.0 - abs(dot(n, uLightDir)));
-  // One linear-filtered compare already blends the four nearest texels.
-  return texture(uShadowMap, vec3(p.xy, p.z - bias));
+  // One linear-filtered compare already blends the four nearest texels; at detail four of them
+  // a texel apart soften the edge over a 4 x 4 footprint.
+  if (uDetail == 0) return texture(uShadowMap, vec3(p.xy, p.z - bias));
+  vec2 t = uShadowTexel;
+  float s = texture(uShadowMap, vec3(p.xy + vec2(-t.x, -t.y), p.z - bias));
+  s += texture(uShadowMap, vec3(p.xy + vec2(t.x, -t.y), p.z - bias));
+  s += texture(uShadowMap, vec3(p.xy + vec2(-t.x, t.y), p.z - bias));
+  s += texture(uShadowMap, vec3(p.xy + vec2(t.x, t.y), p.z - bias));
+  return s * 0.25;
 }
 
 void main() {
@@ -77,12 +89,13 @@ void main() {
     vec3 n = normalize(vNormal);
     float ndl = max(dot(n, -uLightDir), 0.0);
     float sh = (uShadows == 1 && ndl > 0.0) ? Shadow(n) : 1.0;
-    vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
+    // Ambient from the sky above and the ground below.
+    vec3 ambient = uAmbient * mix(uGroundAmbient, uSkyAmbient, 0.5 + 0.5 * n.y);
     col = albedo.rgb * (ambient + uLightColor * ndl * sh);
     if (uDetail == 1) {
       vec3 v = normalize(uEye - vWorld);
       vec3 h = normalize(v - uLightDir);
-      col += uLightColor * pow(max(dot(n, h), 0.0), 32.0) * 0.12 * sh * step(0.0, ndl);
+      col += uLightColor * pow(max(dot(n, h), 0.0), uShininess) * uSpecular * sh * step(0.0, ndl);
     }
   }
   if (uFog == 1) {
@@ -200,7 +213,21 @@ SceneRenderer::GpuMesh* SceneRenderer::Mesh(const std::string& name, bool detail
                  "' (expected box, cylinder, wedge, plane or sphere); not drawn");
     return nullptr;
   }
-  MeshData data = MakeMesh(name, detail);
+  Upload(m, MakeMesh(name, detail));
+  return &m;
+}
+
+SceneRenderer::GpuMesh* SceneRenderer::LoftMesh(const MeshRenderer& r) {
+  LoftShape shape{r.profile, r.taper, r.bevel};
+  std::string key = LoftKey(shape);
+  auto it = meshes_.find(key);
+  if (it != meshes_.end()) return it->second.count ? &it->second : nullptr;
+  GpuMesh& m = meshes_[key];
+  Upload(m, MakeLoft(shape));
+  return m.count ? &m : nullptr;
+}
+
+void SceneRenderer::Upload(GpuMesh& m, const MeshData& data) {
   glGenVertexArrays(1, &m.vao);
   glBindVertexArray(m.vao);
   glGenBuffers(1, &m.vbo);
@@ -223,7 +250,6 @@ SceneRenderer::GpuMesh* SceneRenderer::Mesh(const std::string& name, bool detail
   }
   glBindVertexArray(0);
   m.count = GLsizei(data.indices.size());
-  return &m;
 }
 
 SceneRenderer::Frustum SceneRenderer::FrustumOf(const Mat4& m) {
@@ -253,7 +279,7 @@ void SceneRenderer::Collect(Vec3 eye, Vec3 forward, bool detail) {
     if (!first || !g.activeInHierarchy()) return;
     for (MeshRenderer* r : g.GetComponents<MeshRenderer>()) {
       if (!r->enabled()) continue;
-      GpuMesh* mesh = Mesh(r->mesh, detail);
+      GpuMesh* mesh = r->mesh == "loft" ? LoftMesh(*r) : Mesh(r->mesh, detail);
       if (!mesh) continue;
       const Material* mat = r->material ? r->material.get() : &defaultMaterial_;
       Item it{};
@@ -570,9 +596,24 @@ void SceneRenderer::Render(int width, int height) {
   mesh_.Set("uEye", eye);
   mesh_.Set("uShadows", shadows ? 1 : 0);
   mesh_.Set("uDetail", detail ? 1 : 0);
-  mesh_.Set("uFog", RenderSettings::fog ? 1 : 0);
-  mesh_.Set("uFogColor", RGB(RenderSettings::fogColor));
-  mesh_.Set("uFogDensity", 0.004f);
+  // Without scene fog the sky's horizon colour hazes the distance, so each sky brings its own.
+  const bool fogOn = RenderSettings::fog || sky;
+  const Vec3 fogColor =
+      RenderSettings::fog || !sky ? RGB(RenderSettings::fogColor) : RGB(sky->skyHorizon);
+  const float fogDensity = RenderSettings::fog ? 0.004f : 0.0025f;
+  mesh_.Set("uFog", fogOn ? 1 : 0);
+  mesh_.Set("uFogColor", fogColor);
+  mesh_.Set("uFogDensity", fogDensity);
+  mesh_.Set("uShadowTexel", Vec2{1.0f / float(shadowSize), 1.0f / float(shadowSize)});
+  // Sky and ground tint the ambient by a third of their hue, at unchanged brightness.
+  auto tint = [](Color c) {
+    float l = std::max(0.3f * c.r + 0.59f * c.g + 0.11f * c.b, 0.05f);
+    return Vec3{0.7f + 0.3f * c.r / l, 0.7f + 0.3f * c.g / l, 0.7f + 0.3f * c.b / l};
+  };
+  const Vec3 skyAmb = sky ? tint(sky->skyTop) * 1.0f : Vec3{1, 1, 1};
+  const Vec3 groundAmb = (sky ? tint(sky->ground) : Vec3{1, 1, 1}) * 0.75f;
+  mesh_.Set("uSkyAmbient", skyAmb);
+  mesh_.Set("uGroundAmbient", groundAmb);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex_ : 0);
   glActiveTexture(GL_TEXTURE0);
@@ -586,16 +627,10 @@ void SceneRenderer::Render(int width, int height) {
     // Terrains after the other opaque work, as the ground goes last; then the sky, so only
     // pixels nothing covered are shaded.
     glDisable(GL_CULL_FACE);
-    TerrainFrame tf{viewProj,
-                    lightViewProj,
-                    shadows ? shadowTex_ : 0u,
-                    lightDir,
-                    RGB(lightColor),
-                    RGB(RenderSettings::ambientLight),
-                    eye,
-                    RGB(RenderSettings::fogColor),
-                    RenderSettings::fog,
-                    0.004f};
+    TerrainFrame tf{viewProj,  lightViewProj,   shadows ? shadowTex_ : 0u,
+                    lightDir,  RGB(lightColor), RGB(RenderSettings::ambientLight),
+                    eye,       fogColor,        fogOn,
+                    fogDensity};
     if (blending) glDisable(GL_BLEND), glDepthMask(GL_TRUE);
     stats_.terrains = terrain_.Draw(tf, textures_, detail);
     if (blending) glEnable(GL_BLEND), glDepthMask(GL_FALSE);
@@ -611,6 +646,8 @@ void SceneRenderer::Render(int width, int height) {
     if (b.material != boundMat) {
       const Material& m = *b.material;
       mesh_.Set("uColor", m.color);
+      mesh_.Set("uShininess", 8.0f + 266.0f * m.smoothness * m.smoothness);
+      mesh_.Set("uSpecular", 0.4f * m.smoothness);
       mesh_.Set("uLit", m.shader == "unlit" || m.shader == "sky" ? 0 : 1);
       mesh_.Set("uUvTransform", m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
                 m.mainTextureOffset.y);

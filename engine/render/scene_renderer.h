@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/render/gl_util.h"
+#include "engine/render/mesh_gen.h"
 #include "engine/render/terrain_renderer.h"
 #include "engine/render/texture_cache.h"
 #include "engine/render_data/render_data.h"
@@ -68,6 +69,8 @@ class SceneRenderer {
   static bool Visible(const Frustum& f, Vec3 centre, float radius);
 
   GpuMesh* Mesh(const std::string& name, bool detail);
+  GpuMesh* LoftMesh(const MeshRenderer& r);
+  void Upload(GpuMesh& m, const MeshData& data);
   void Collect(Vec3 eye, Vec3 forward, bool detail);
   void CollectParticles(Vec3 eye, Vec3 forward, bool detail);
   void BuildBatches(const Frustum& view, const Frustum* light);

@@ -89,7 +89,10 @@ HAULER_COMPONENT(MeshRenderer) {
       .Field("material", &MeshRenderer::material)
       .Field("size", &MeshRenderer::size)
       .Field("offset", &MeshRenderer::offset)
-      .Field("castShadows", &MeshRenderer::castShadows);
+      .Field("castShadows", &MeshRenderer::castShadows)
+      .Field("profile", &MeshRenderer::profile)
+      .Field("taper", &MeshRenderer::taper)
+      .Field("bevel", &MeshRenderer::bevel);
 }
 
 HAULER_COMPONENT(Camera) {

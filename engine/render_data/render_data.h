@@ -13,12 +13,17 @@ namespace engine {
 
 class MeshRenderer : public Component {
  public:
-  std::string mesh = "box";  // box, cylinder, wedge, plane, sphere
+  std::string mesh = "box";  // box, cylinder, wedge, plane, sphere, loft
   std::shared_ptr<Material> material;
   // Mesh size in object space before the transform's scale (a box of 1 x 1 x 1 by default).
   Vec3 size = {1, 1, 1};
   Vec3 offset = {0, 0, 0};
   bool castShadows = true;
+  // The loft mesh's shape: side-profile sections [z, yBottom, yTop] in the unit box, the top's
+  // narrowing and the long edges' bevel (both shares of the half width).
+  std::vector<Vec3> profile;
+  float taper = 0;
+  float bevel = 0;
 };
 
 class Camera : public Component {
