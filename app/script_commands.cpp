@@ -11,6 +11,7 @@
 #include "engine/log.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
+#include "engine/random.h"
 #include "engine/registry.h"
 #include "engine/scene_manager.h"
 #include "engine/store/store.h"
@@ -345,9 +346,15 @@ const ScriptCommand kRunCommands[] = {
      [](ScriptRunner&, const ScriptArgs& a) { engine::Time::timeScale = a.Number(0); }},
     {"print",
      {Word("TEXT")},
-     [](ScriptRunner&, const ScriptArgs& a) { std::printf("%s\n", a[0].c_str()); }},
+     [](ScriptRunner&, const ScriptArgs& a) {
+       std::printf("%s\n", a[0].c_str());
+       std::fflush(stdout);  // a watching tool sees each line when it is printed
+     }},
     {"screenshot", {Word("FILE")}, Screenshot},
     {"key", {Word("up|down|left|right|enter|escape")}, Key},
+    {"seed",
+     {Int("N", 0, 2147483647.0)},
+     [](ScriptRunner&, const ScriptArgs& a) { engine::Random::Seed(uint64_t(a.Int(0))); }},
     {"autopilot",
      {Word("on|off")},
      [](ScriptRunner&, const ScriptArgs& a) {
