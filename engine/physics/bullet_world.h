@@ -16,6 +16,10 @@
 
 namespace engine {
 
+// How far around something that moves or goes sleeping bodies are woken: more than a wheel's
+// reach below its body.
+inline constexpr float kWakeReach = 1.5f;
+
 // Collision objects carry their record in the user pointer and its kind in the user index.
 enum RecKind : int { kShapeRec = 1, kBodyRec = 2 };
 
@@ -114,6 +118,7 @@ class PhysicsWorld {
   void BuildOwnObject(ShapeRec* s);
   void RebuildBody(BodyRec* b);
   void TakeOut(BodyRec* b);
+  void WakeAround(const btCollisionObject* o);
   void SyncPoses();
   void SimulateWheels(BodyRec* b, float dt);
   void WriteBack();
@@ -129,6 +134,11 @@ class PhysicsWorld {
     ShapeRec* sb = nullptr;
     Ref<Collider> ca, cb;
     bool trigger = false;
+    bool heard = false;  // a component on either side declares a contact callback
+    int report = -1;     // its contacts in the step's reports, for a heard collision
+  };
+  // What each side of a collision pair is told; kept apart so pairs stay small to sort and copy.
+  struct PairReport {
     Collision forA, forB;
   };
 
@@ -148,7 +158,9 @@ class PhysicsWorld {
   uint64_t nextSerial_ = 1;
   uint32_t matrix_[32] = {};
   Vec3 gravity_ = {0, -9.81f, 0};
-  std::vector<Pair> pairs_, current_;
+  std::vector<Pair> pairs_, current_, merged_;
+  std::vector<PairReport> reports_, currentReports_;  // of pairs_ and of current_
+  std::vector<uint32_t> order_;
   int64_t steps_ = 0;
   uint64_t generation_ = 0;  // counts fresh worlds
   bool stepping_ = false;

@@ -151,7 +151,10 @@ void PhysicsWorld::SetGravity(Vec3 g) {
   gravity_ = g;
   if (world_) world_->setGravity(ToBt(g));
   for (auto& b : bodies_)
-    if (b->body && b->gravity) b->body->setGravity(ToBt(g));
+    if (b->body && b->gravity) {
+      b->body->setGravity(ToBt(g));
+      b->body->activate(true);
+    }
 }
 
 void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
@@ -265,8 +268,32 @@ void PhysicsWorld::Remove(Rigidbody* rb) {
   orderDirty_ = true;
 }
 
+namespace {
+// Wakes the sleeping bodies near a box: what rests on or hangs over something that moves or goes.
+struct Waker : btBroadphaseAabbCallback {
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (o->getUserIndex() == kBodyRec && !o->isStaticOrKinematicObject() && !o->isActive())
+      o->activate(true);
+    return true;
+  }
+};
+}  // namespace
+
+void PhysicsWorld::WakeAround(const btCollisionObject* o) {
+  const btBroadphaseProxy* proxy = o ? o->getBroadphaseHandle() : nullptr;
+  if (!proxy || !broadphase_) return;
+  // Wheels reach below a body's boxes, so a body resting on its wheels counts as near too.
+  const btVector3 pad(kWakeReach, kWakeReach, kWakeReach);
+  Waker w;
+  broadphase_->aabbTest(proxy->m_aabbMin - pad, proxy->m_aabbMax + pad, w);
+}
+
 void PhysicsWorld::TakeOut(BodyRec* b) {
-  if (b->inWorld && world_ && b->body) world_->removeRigidBody(b->body.get());
+  if (b->inWorld && world_ && b->body) {
+    WakeAround(b->body.get());
+    world_->removeRigidBody(b->body.get());
+  }
   b->inWorld = false;
   b->rebuild = true;
 }
@@ -277,6 +304,7 @@ void PhysicsWorld::Detach(ShapeRec* s) {
     EraseValue(b->solids, s);
     EraseValue(b->triggers, s);
     EraseValue(b->wheels, s);
+    if (s->wheel && b->body) b->body->activate(true);  // a wheel less: it may settle or fall
     if (solid) {
       // The compound holds this shape: take the body out before the shape goes.
       TakeOut(b);
@@ -285,6 +313,7 @@ void PhysicsWorld::Detach(ShapeRec* s) {
     }
   }
   if (s->object) {
+    WakeAround(s->object.get());
     world_->removeCollisionObject(s->object.get());
     s->object.reset();
   }
@@ -328,6 +357,7 @@ void PhysicsWorld::ResolveShape(ShapeRec* s) {
   s->resolved = true;
   if (s->wheel) {
     if (want) InsertBySerial(want->wheels, s);
+    if (want && want->body) want->body->activate(true);  // a wheel more holds it differently
     return;
   }
   if (!s->box) return;
@@ -439,7 +469,10 @@ void PhysicsWorld::RebuildBody(BodyRec* b) {
   b->constraints = -1;
   b->gravity = !rb->useGravity;  // forces the parameters below to be applied
   world_->addRigidBody(body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-  body->forceActivationState(DISABLE_DEACTIVATION);  // sleeping bodies would miss their reports
+  // Dynamic bodies sleep once at rest; a sleeping body keeps its contacts, so its stay reports go
+  // on. Kinematic ones stay awake: they are moved from outside and wake what they touch.
+  body->forceActivationState(b->kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+  body->activate(true);
   b->inWorld = true;
   b->rebuild = false;
   orderDirty_ = true;
@@ -495,6 +528,10 @@ void PhysicsWorld::SyncPoses() {
     if (!b->inWorld) continue;
     Rigidbody* rb = b->rb;
     btRigidBody* body = b->body.get();
+    if (rb->drag != b->drag || rb->angularDrag != b->angularDrag || rb->friction != b->friction ||
+        rb->bounciness != b->bounciness || rb->constraints != b->constraints ||
+        rb->useGravity != b->gravity)
+      body->activate(true);
     if (rb->drag != b->drag || rb->angularDrag != b->angularDrag) {
       b->drag = rb->drag;
       b->angularDrag = rb->angularDrag;
@@ -533,10 +570,12 @@ void PhysicsWorld::SyncPoses() {
                                                    ToBt(Scale(b->com, t.lossyScale())));
       b->motion->setWorldTransform(frame);
       if (!b->kinematic) {
-        // Moved by game code or by a moving parent: the body jumps there, keeping its velocity.
+        // Moved by game code or by a moving parent: the body jumps there, keeping its velocity,
+        // and wakes to find out where it landed.
         body->setWorldTransform(frame);
         body->setInterpolationWorldTransform(frame);
         world_->updateSingleAabb(body);
+        body->activate(true);
       }
       b->pos = p;
       b->rot = q;
@@ -566,6 +605,8 @@ void PhysicsWorld::SyncPoses() {
           b->compound->updateChildTransform(i, s->local, i + 1 == int(b->solids.size()));
         }
         world_->updateSingleAabb(body);
+        body->activate(true);
+        WakeAround(body);  // forks and ramps lift what rests on them
       } else {
         b->rebuild = true;  // a single part that left the body's origin needs a compound
       }
@@ -584,15 +625,18 @@ void PhysicsWorld::SyncPoses() {
     if (p == s->pos && Same(q, s->rot)) continue;
     s->pos = p;
     s->rot = q;
+    WakeAround(s->object.get());  // what it leaves
     s->object->setWorldTransform(
         Pose(p, q) * btTransform(btQuaternion::getIdentity(), ToBt(Scale(s->center, s->scale))));
     world_->updateSingleAabb(s->object.get());
+    WakeAround(s->object.get());  // and what it comes to
   }
 }
 
 void PhysicsWorld::WriteBack() {
   for (BodyRec* b : writeOrder_) {
-    if (!b->inWorld || b->kinematic) continue;
+    // A sleeping body has not moved; its transform already reads what the world holds.
+    if (!b->inWorld || b->kinematic || !b->body->isActive()) continue;
     Transform& t = b->rb->transform();
     btTransform obj =
         b->body->getWorldTransform() *
