@@ -4,7 +4,9 @@
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -30,10 +32,10 @@ struct ShapeRec {
   BoxCollider* box = nullptr;      // nullptr for wheels
   WheelCollider* wheel = nullptr;  // nullptr for boxes
   uint64_t serial = 0;
-  BodyRec* body = nullptr;  // the body it moves with; nullptr while static
-  bool resolved = false;    // attached (or made static) since it joined
-  bool trigger = false;     // as built
-  std::unique_ptr<btBoxShape> shape;
+  BodyRec* body = nullptr;                    // the body it moves with; nullptr while static
+  bool resolved = false;                      // attached (or made static) since it joined
+  bool trigger = false;                       // as built
+  std::shared_ptr<btBoxShape> shape;          // shared by every box of the same size
   std::unique_ptr<btCollisionObject> object;  // static colliders and triggers have their own
   // As built, to notice changes made by game code.
   Vec3 size, center, scale;
@@ -111,6 +113,9 @@ class PhysicsWorld {
   PhysicsWorld();
   ~PhysicsWorld();
   void NewWorld();
+  std::shared_ptr<btBoxShape> BoxShape(Vec3 half);
+  void CompactShapes();
+  bool Empty() const { return shapes_.size() == deadShapes_ && bodies_.empty(); }
   void DropBulletObjects();
   void Resolve();
   void ResolveShape(ShapeRec* s);
@@ -150,8 +155,11 @@ class PhysicsWorld {
   std::unique_ptr<btOverlapFilterCallback> filter_;
 
   std::vector<std::unique_ptr<ShapeRec>> shapes_;  // in joining order
-  std::vector<std::unique_ptr<BodyRec>> bodies_;   // in joining order
-  std::vector<BodyRec*> writeOrder_;               // parents before children
+  size_t deadShapes_ = 0;                          // removed ones not yet compacted away
+  std::map<std::array<float, 3>, std::weak_ptr<btBoxShape>> boxShapes_;  // by half extents
+  size_t boxShapesPruned_ = 0;
+  std::vector<std::unique_ptr<BodyRec>> bodies_;  // in joining order
+  std::vector<BodyRec*> writeOrder_;              // parents before children
   std::vector<ShapeRec*> pending_;
   bool resolveAll_ = false;
   bool orderDirty_ = true;

@@ -3,15 +3,20 @@
 // `Physics` calls and ray casts in physics_api.cpp, wheels in wheel_collider.cpp.
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/physics/bullet_world.h"
+#include "engine/physics/static_broadphase.h"
 
 namespace engine {
 
 namespace {
+
+// Batches of new colliders bigger than this are built in a scattered order.
+constexpr size_t kScatterBatch = 256;
 
 // Decides which pairs of collision objects are tested at all.
 struct Filter : btOverlapFilterCallback {
@@ -103,7 +108,7 @@ void PhysicsWorld::NewWorld() {
   config_.reset();
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
-  broadphase_ = std::make_unique<btDbvtBroadphase>();
+  broadphase_ = std::make_unique<StaticAwareBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                      solver_.get(), config_.get());
@@ -204,7 +209,7 @@ ObjectInfo PhysicsWorld::Describe(const btCollisionObject* o) {
 
 void PhysicsWorld::Add(Collider* c) {
   if (c->rec_) return;
-  if (shapes_.empty() && bodies_.empty()) NewWorld();  // every scene starts from a fresh world
+  if (Empty()) NewWorld();  // every scene starts from a fresh world
   auto s = std::make_unique<ShapeRec>();
   s->collider = c;
   s->box = dynamic_cast<BoxCollider*>(c);
@@ -221,17 +226,37 @@ void PhysicsWorld::Remove(Collider* c) {
   if (!s) return;
   Detach(s);
   c->rec_ = nullptr;
-  EraseValue(pending_, s);
-  for (auto it = shapes_.begin(); it != shapes_.end(); ++it)
-    if (it->get() == s) {
-      shapes_.erase(it);
-      break;
-    }
+  if (!pending_.empty()) EraseValue(pending_, s);
+  // Left in the list until the next step compacts it: a scene of many colliders tears down in
+  // one pass instead of one search of the list per collider.
+  s->collider = nullptr;
+  s->box = nullptr;
+  s->wheel = nullptr;
+  ++deadShapes_;
+}
+
+std::shared_ptr<btBoxShape> PhysicsWorld::BoxShape(Vec3 half) {
+  std::weak_ptr<btBoxShape>& slot = boxShapes_[{half.x, half.y, half.z}];
+  if (auto shape = slot.lock()) return shape;
+  auto shape = std::make_shared<btBoxShape>(ToBt(half));
+  slot = shape;
+  // Sizes no collider uses any more go now and then, not on every lookup.
+  if (boxShapes_.size() > 2 * boxShapesPruned_ + 64) {
+    std::erase_if(boxShapes_, [](const auto& entry) { return entry.second.expired(); });
+    boxShapesPruned_ = boxShapes_.size();
+  }
+  return shape;
+}
+
+void PhysicsWorld::CompactShapes() {
+  if (deadShapes_ == 0) return;
+  std::erase_if(shapes_, [](const std::unique_ptr<ShapeRec>& s) { return !s->collider; });
+  deadShapes_ = 0;
 }
 
 void PhysicsWorld::Add(Rigidbody* rb) {
   if (rb->rec_) return;
-  if (shapes_.empty() && bodies_.empty()) NewWorld();
+  if (Empty()) NewWorld();
   auto b = std::make_unique<BodyRec>();
   b->rb = rb;
   b->serial = nextSerial_++;
@@ -325,18 +350,28 @@ void PhysicsWorld::Detach(ShapeRec* s) {
 // --- building ---
 
 void PhysicsWorld::Resolve() {
+  std::vector<ShapeRec*> list;
   if (resolveAll_) {
     resolveAll_ = false;
     pending_.clear();
-    for (size_t i = 0; i < shapes_.size(); ++i) ResolveShape(shapes_[i].get());
-  } else if (!pending_.empty()) {
-    std::vector<ShapeRec*> list;
+    for (auto& s : shapes_)
+      if (s->collider) list.push_back(s.get());
+  } else {
     list.swap(pending_);
-    for (ShapeRec* s : list) ResolveShape(s);
   }
+  // Scene files list colliders row by row; put into the broadphase's tree in that order, a big
+  // batch makes it a long chain, slower to build and to search with every insert. A fixed
+  // scattering keeps it shallow and the build repeatable.
+  size_t n = list.size(), stride = 1;
+  if (n > kScatterBatch) {
+    stride = size_t(double(n) * 0.618);
+    while (std::gcd(stride, n) != 1) ++stride;
+  }
+  for (size_t i = 0, k = 0; i < n; ++i, k = (k + stride) % n) ResolveShape(list[k]);
   for (auto& b : bodies_)
     if (b->rebuild) RebuildBody(b.get());
   if (orderDirty_) Order();
+  static_cast<StaticAwareBroadphase*>(broadphase_.get())->Settle();
 }
 
 void PhysicsWorld::ResolveShape(ShapeRec* s) {
@@ -367,7 +402,7 @@ void PhysicsWorld::ResolveShape(ShapeRec* s) {
   Vec3 half = Scale(s->size, s->scale) * 0.5f;
   half = {std::max(std::fabs(half.x), 1e-3f), std::max(std::fabs(half.y), 1e-3f),
           std::max(std::fabs(half.z), 1e-3f)};
-  s->shape = std::make_unique<btBoxShape>(ToBt(half));
+  s->shape = BoxShape(half);
   if (want && !trigger) {
     InsertBySerial(want->solids, s);
     TakeOut(want);
@@ -498,6 +533,7 @@ btRigidBody* PhysicsWorld::Ensure(const Rigidbody* rb) {
 // --- keeping up with the transforms ---
 
 void PhysicsWorld::Sync() {
+  CompactShapes();
   // Field changes made by game code since the last step.
   for (auto& sp : shapes_) {
     ShapeRec* s = sp.get();
@@ -653,7 +689,7 @@ void PhysicsWorld::WriteBack() {
 
 void PhysicsWorld::Step(float dt) {
   if (stepping_ || dt <= 0) return;
-  if (shapes_.empty() && bodies_.empty() && pairs_.empty()) {
+  if (Empty() && pairs_.empty()) {
     ++steps_;
     return;
   }
@@ -672,6 +708,7 @@ Physics::Stats PhysicsWorld::stats() const {
   Physics::Stats st;
   st.bodies = int(bodies_.size());
   for (auto& s : shapes_) {
+    if (!s->collider) continue;
     if (s->wheel) {
       ++st.wheels;
     } else if (s->trigger) {
