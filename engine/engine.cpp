@@ -42,6 +42,7 @@ void SyncClocks() {
 }  // namespace
 
 void Engine::Reset() {
+  GameObject::HierarchyChanged();
   auto teardownAll = [this](std::vector<std::unique_ptr<GameObject>>& list) {
     for (auto& r : list) Teardown(r.get());
     list.clear();
@@ -70,6 +71,7 @@ GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
 
 GameObject* Engine::Adopt(std::unique_ptr<GameObject> root, GameObject* parent) {
   GameObject* raw = root.get();
+  GameObject::HierarchyChanged();
   raw->parent_ = parent;
   if (parent) {
     parent->children_.push_back(std::move(root));
@@ -341,6 +343,7 @@ void Engine::RunDestruction() {
     }
   }
   // OnDestroy may destroy more; keep going until the queue is empty.
+  if (!destroyQueue_.empty()) GameObject::HierarchyChanged();
   while (!destroyQueue_.empty()) {
     std::vector<ObjectId> batch;
     batch.swap(destroyQueue_);
@@ -387,6 +390,7 @@ void Engine::DontDestroyOnLoad(GameObject* g) {
 }
 
 void Engine::SwitchScene(std::vector<std::unique_ptr<GameObject>> roots) {
+  GameObject::HierarchyChanged();
   for (auto& h : hooks.sceneSwitch) h();
   std::vector<std::unique_ptr<GameObject>> old;
   old.swap(sceneRoots_);
