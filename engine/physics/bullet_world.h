@@ -18,6 +18,11 @@
 
 namespace engine {
 
+// Plain: our exact ray against boxes. Convex: Bullet's general convex cast, which the wheels still
+// use: the recorded level replays were driven against its distances (see kWheelRays).
+enum class RayCast { Plain, Convex };
+inline constexpr RayCast kWheelRays = RayCast::Convex;
+
 // How far around something that moves or goes sleeping bodies are woken: more than a wheel's
 // reach below its body.
 inline constexpr float kWakeReach = 1.5f;
@@ -95,7 +100,7 @@ class PhysicsWorld {
   void Sync();
   void Reset();
   bool Raycast(Vec3 origin, Vec3 dir, float maxDistance, LayerMask mask, bool hitTriggers,
-               const btCollisionObject* exclude, RaycastHit* hit);
+               const btCollisionObject* exclude, RaycastHit* hit, RayCast how = RayCast::Plain);
   void Deliver(Collider& a, Collider& b, ContactPhase phase, bool trigger, const Collision* forA,
                const Collision* forB);
 

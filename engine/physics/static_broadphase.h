@@ -46,8 +46,9 @@ struct StaticAwareBroadphase : btDbvtBroadphase {
     btDbvtBroadphase::destroyProxy(proxy, dispatcher);
   }
 
-  // Once the static colliders that joined are all in: each one's pairs with what it overlaps in both trees (a body at rest has moved to
-  // the fixed one too); the world's filter turns static against static away.
+  // Once the static colliders that joined are all in: each one's pairs with what it overlaps in
+  // both trees (a body at rest has moved to the fixed one too); the world's filter turns static
+  // against static away.
   void Settle() {
     if (joined_.empty()) return;
     for (btDbvtProxy* proxy : joined_) {
