@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/autopilot_run.h"
 #include "app/script.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -14,6 +15,7 @@
 namespace app {
 
 int RunHeadless(const Options& o, ScriptView view) {
+  if (o.autopilot && o.script.empty()) return RunAutopilot(o);
   if (!o.script.empty()) {
     std::ifstream in(o.script, std::ios::binary);
     if (!in) {

@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
       if (window) {
         view.showFrame = [&window] { return window->ShowFrame(); };
         view.screenshot = [](const std::string& path) { engine::render::RequestScreenshot(path); };
+        view.key = [&window](const std::string& name) { window->PushKey(name); };
       } else {
         std::fprintf(stderr, "hauler: no display; playing the script without a window\n");
       }

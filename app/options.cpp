@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace app {
@@ -15,6 +16,9 @@ const char* UsageText() {
          "  --config FILE         settings (addresses, ad fill, application identifier)\n"
          "  --fps N               headless frame rate (default 60)\n"
          "  --seconds S           headless run length without a script\n"
+         "  --autopilot           with --headless: the autopilot plays every mission level of\n"
+         "                        every environment and prints each result; --level N (1-11)\n"
+         "                        and --environment E (0 normal, 1 snow, 2 desert) pick one\n"
          "  --verbose             print info and debug log lines (and the random seed)\n"
          "  --seed N              seed of every random draw, to replay a run (default: the\n"
          "                        clock; printed with --verbose)\n"
@@ -40,8 +44,10 @@ bool ToInt(const char* s, int& out) {
 bool ToFloat(const char* s, float& out) {
   char* end = nullptr;
   out = std::strtof(s, &end);
-  return end && *end == '\0' && end != s;
+  return end && *end == '\0' && end != s && std::isfinite(out);
 }
+// Longest headless run or screenshot time: a day of game time.
+constexpr float kMaxSeconds = 86400;
 }  // namespace
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error, InfoAsked& info) {
@@ -66,6 +72,18 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error, I
       o.gles = true;
     } else if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--autopilot") {
+      o.autopilot = true;
+    } else if (a == "--level" || a == "--environment") {
+      if (!value(v)) return std::nullopt;
+      int n = 0;
+      bool level = a == "--level";
+      if (!ToInt(v, n) || n < (level ? 1 : 0) || n > (level ? 11 : 2)) {
+        error =
+            a + (level ? " needs a level from 1 to 11" : " needs 0, 1 or 2") + ", got '" + v + "'";
+        return std::nullopt;
+      }
+      (level ? o.level : o.environment) = n;
     } else if (a == "--verbose") {
       o.verbose = true;
     } else if (a == "--fullscreen") {
@@ -98,8 +116,12 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error, I
       if (a == "--height") o.height = n;
       if (a == "--bench-frames") o.benchFrames = n;
       if ((a == "--fps" && (n < 1 || n > 1000)) ||
-          ((a == "--width" || a == "--height") && n < 64)) {
-        error = a + " is out of range: " + v;
+          ((a == "--width" || a == "--height") && (n < 64 || n > 16384)) ||
+          (a == "--bench-frames" && n > 1000000)) {
+        const char* range = a == "--fps"            ? "1..1000"
+                            : a == "--bench-frames" ? "0..1000000"
+                                                    : "64..16384";
+        error = a + " is out of range (" + range + "): " + v;
         return std::nullopt;
       }
     } else if (a == "--seed") {
@@ -116,8 +138,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error, I
     } else if (a == "--seconds" || a == "--at") {
       if (!value(v)) return std::nullopt;
       float f = 0;
-      if (!ToFloat(v, f) || f < 0) {
-        error = a + " needs a number of seconds, got '" + v + "'";
+      if (!ToFloat(v, f) || f < 0 || f > kMaxSeconds) {
+        error = a + " needs a number of seconds in 0..86400, got '" + v + "'";
         return std::nullopt;
       }
       if (a == "--seconds")

@@ -15,7 +15,11 @@ struct Options {
   int fps = 60;
   float seconds = -1;  // headless without a script: how long to run (-1: the demo length)
   bool verbose = false;
-  std::optional<uint64_t> seed;  // the run's random seed (default: from the clock)
+  std::optional<uint64_t> seed;
+  // Headless: the autopilot plays mission levels (0: every level; -1: every environment).
+  bool autopilot = false;
+  int level = 0;
+  int environment = -1;  // the run's random seed (default: from the clock)
   // Desktop player.
   int width = 1280, height = 720;
   bool fullscreen = false;

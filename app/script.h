@@ -20,6 +20,7 @@ bool ParseScript(const std::string& text, std::vector<ScriptLine>& lines, std::s
 struct ScriptView {
   std::function<bool()> showFrame;                     // false once the window closed
   std::function<void(const std::string&)> screenshot;  // the next shown frame goes to a PNG
+  std::function<void(const std::string&)> key;  // a menu key (up, enter, ...) as a key event
 };
 
 class ScriptRunner {

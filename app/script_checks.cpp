@@ -1,6 +1,7 @@
 // The checks of scenario scripts: `expect WHAT ...`, their part of the command table.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -15,6 +16,7 @@
 #include "engine/scene_manager.h"
 #include "engine/store/store.h"
 #include "engine/time.h"
+#include "engine/ui/ui_focus.h"
 #include "engine/ui/widgets.h"
 
 namespace app {
@@ -143,14 +145,34 @@ void Playing(ScriptRunner&, const ScriptArgs& a) {
 }
 
 void Position(ScriptRunner&, const ScriptArgs& a) {
-  engine::Vec3 p = a.Object(0)->transform.position();
+  // local-position: in the parent's space, e.g. where a trailer rides on its truck.
+  bool local = What(a) == "local-position";
+  const engine::Transform& t = a.Object(0)->transform;
+  engine::Vec3 p = local ? t.localPosition : t.position();
   engine::Vec3 e{a.Number(1), a.Number(2), a.Number(3)};
-  Check(engine::Distance(p, e) <= a.Number(4), a[0] + " position", a[1] + " " + a[2] + " " + a[3],
+  Check(engine::Distance(p, e) <= a.Number(4), a[0] + " " + What(a), a[1] + " " + a[2] + " " + a[3],
         engine::ValueText(p));
 }
 
+// The file must lie inside the data folder, after symbolic links are followed too: a script is
+// test input and reads nothing else on the machine.
+std::filesystem::path InDataFolder(const std::string& name) {
+  namespace fs = std::filesystem;
+  fs::path relative(name);
+  bool climbs = false;
+  for (const auto& part : relative) climbs |= part == "..";
+  if (name.empty() || relative.is_absolute() || climbs)
+    Bad("'" + name + "' must name a file inside the data folder (no absolute path, no '..')");
+  std::error_code ec;
+  fs::path base = fs::weakly_canonical(engine::DataDir(), ec);
+  fs::path full = fs::weakly_canonical(engine::DataDir() / relative, ec);
+  auto [end, rest] = std::mismatch(base.begin(), base.end(), full.begin(), full.end());
+  if (ec || end != base.end()) Bad("'" + name + "' leads out of the data folder");
+  return full;
+}
+
 void FileContains(ScriptRunner&, const ScriptArgs& a) {
-  auto path = engine::DataDir() / a[0];
+  auto path = InDataFolder(a[0]);
   std::ifstream in(path);
   std::stringstream ss;
   ss << in.rdbuf();
@@ -181,6 +203,13 @@ void QuitAsked(ScriptRunner&, const ScriptArgs& a) {
   bool want = What(a) == "quit";
   bool q = engine::Application::quitRequested();
   Check(q == want, "quit", want ? "requested" : "not requested", q ? "requested" : "not requested");
+}
+
+void Focused(ScriptRunner&, const ScriptArgs& a) {
+  engine::GameObject* want = a.Object(0);
+  engine::UiFocus::Get().Refresh(engine::UiLayout({1280, 720}));
+  const engine::Component* f = engine::UiFocus::Get().focused();
+  Check(f && f->gameObject() == want, "menu focus", a[0], f ? f->gameObject()->name : "none");
 }
 
 constexpr double kAny = kAnyNumber;
@@ -217,10 +246,15 @@ const ScriptCommand kChecks[] = {
      {Word("PATH"), Number("X", -kAny, kAny), Number("Y", -kAny, kAny), Number("Z", -kAny, kAny),
       Number("TOLERANCE", 0, kAny)},
      Position},
+    {"expect local-position",
+     {Word("PATH"), Number("X", -kAny, kAny), Number("Y", -kAny, kAny), Number("Z", -kAny, kAny),
+      Number("TOLERANCE", 0, kAny)},
+     Position},
     {"expect file-contains", {Word("FILE"), Word("PART")}, FileContains},
     {"expect file-lacks", {Word("FILE"), Word("PART")}, FileContains},
     {"expect opened-url", {Word("PART")}, OpenedUrl},
     {"expect no-opened-url", {Word("PART")}, OpenedUrl},
+    {"expect focused", {Word("PATH")}, Focused},
     {"expect quit", {}, QuitAsked},
     {"expect no-quit", {}, QuitAsked},
 };

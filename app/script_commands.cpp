@@ -11,11 +11,14 @@
 #include "engine/log.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
+#include "engine/random.h"
 #include "engine/registry.h"
 #include "engine/scene_manager.h"
 #include "engine/store/store.h"
 #include "engine/time.h"
+#include "engine/ui/ui_focus.h"
 #include "engine/ui/widgets.h"
+#include "game/autopilot/Autopilot.h"
 
 namespace app {
 
@@ -103,6 +106,7 @@ const std::vector<ScriptCommand>& ScriptCommands() {
   static const std::vector<ScriptCommand> all = [] {
     std::vector<ScriptCommand> v(RunCommands().begin(), RunCommands().end());
     v.insert(v.end(), CheckCommands().begin(), CheckCommands().end());
+    v.insert(v.end(), AdCommands().begin(), AdCommands().end());
     return v;
   }();
   return all;
@@ -228,6 +232,8 @@ void Call(ScriptRunner&, const ScriptArgs& a) {
   }
   const engine::OpInfo* op = c->typeInfo() ? c->typeInfo()->FindOp(a[1]) : nullptr;
   if (!op) Bad(std::string(c->typeName()) + " has no operation '" + a[1] + "'");
+  if (std::string why = engine::ArgMismatch(op->arg, arg, true); !why.empty())
+    Bad(std::string(c->typeName()) + "." + a[1] + " " + why);
   op->call(*c, arg);
 }
 
@@ -287,6 +293,26 @@ void Screenshot(ScriptRunner& r, const ScriptArgs& a) {
   r.RunFrames(1);
 }
 
+// A menu key as a keyboard player presses it: through the window's own key events when the
+// script plays in one, else straight to the menu focus with the layout of a 1280 x 720 window.
+void Key(ScriptRunner& r, const ScriptArgs& a) {
+  static const std::pair<const char*, engine::NavKey> kKeys[] = {
+      {"up", engine::NavKey::Up},        {"down", engine::NavKey::Down},
+      {"left", engine::NavKey::Left},    {"right", engine::NavKey::Right},
+      {"enter", engine::NavKey::Submit}, {"escape", engine::NavKey::Cancel},
+  };
+  const engine::NavKey* key = nullptr;
+  for (auto& k : kKeys)
+    if (a[0] == k.first) key = &k.second;
+  if (!key) Bad("key must be up, down, left, right, enter or escape");
+  if (r.view().key) {
+    r.view().key(a[0]);
+  } else {
+    engine::UiFocus::Get().Key(engine::UiLayout({1280, 720}), *key);
+  }
+  r.RunFrames(2);
+}
+
 // A script runs at most this many frames in one command (a day at 60 fps would be 5,184,000).
 constexpr double kMaxFrames = 1e6;
 constexpr double kMaxSeconds = 86400;
@@ -322,6 +348,20 @@ const ScriptCommand kRunCommands[] = {
      {Word("TEXT")},
      [](ScriptRunner&, const ScriptArgs& a) { std::printf("%s\n", a[0].c_str()); }},
     {"screenshot", {Word("FILE")}, Screenshot},
+    {"key", {Word("up|down|left|right|enter|escape")}, Key},
+    {"seed",
+     {Int("N", 0, 2147483647.0)},
+     [](ScriptRunner&, const ScriptArgs& a) { engine::Random::Seed(uint64_t(a.Int(0))); }},
+    {"autopilot",
+     {Word("on|off")},
+     [](ScriptRunner&, const ScriptArgs& a) {
+       if (a[0] == "on")
+         game::Autopilot::Engage();
+       else if (a[0] == "off")
+         game::Autopilot::Disengage();
+       else
+         Bad("autopilot on|off");
+     }},
 };
 
 }  // namespace

@@ -87,6 +87,7 @@ const std::vector<ScriptCommand>& ScriptCommands();
 // The parts of the table, one per file.
 std::span<const ScriptCommand> RunCommands();
 std::span<const ScriptCommand> CheckCommands();
+std::span<const ScriptCommand> AdCommands();  // platform services and ads
 
 // The entry a line names (two words for a check) and how many words that name took; nullptr and
 // a message when there is none.

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/assets/assets.h"
+#include "engine/audio/audio_source.h"
 #include "engine/bindings.h"
 #include "engine/field_codec.h"
 #include "engine/log.h"
@@ -35,6 +36,7 @@ void LoadSettings(const Options& o) {
                          "XDG_CONFIG_HOME, or pass --config FILE.");
   }
   engine::Bindings::Get().LoadFromSettings();
+  engine::AudioMix::LoadFromSettings();
 }
 }  // namespace
 
@@ -67,7 +69,9 @@ int StartGame(const Options& o) {
   if (!engine::Store::Open(engine::DataDir()) &&
       engine::Store::Get().status() == engine::Store::Status::InUse) {
     // Two games on one folder would each lose the other's progress: the second one stops.
-    std::fprintf(stderr, "hauler: another running game is using %s; close it or pass --data-dir\n",
+    std::fprintf(stderr,
+                 "hauler: another running game is using %s; this one stops so that neither loses "
+                 "progress. Close the other game, or pass --data-dir\n",
                  engine::DataDir().c_str());
     return 3;
   }

@@ -211,10 +211,11 @@ int Sleeping() {
 // Builds the scene afresh for each sample; times `steps` fixed steps after `settleFrames` frames
 // at 60 Hz, then `frames` whole frames.
 Result Measure(const std::function<void()>& build, int samples, int steps, int frames,
-               int settleFrames = 120) {
+               int settleFrames = 120, bool sleeping = false) {
   std::vector<double> stepUs, frameUs;
   for (int s = 0; s < samples; ++s) {
     engine::ResetAll();
+    engine::Physics::SetSleeping(sleeping);
     build();
     for (int i = 0; i < settleFrames; ++i) Engine::Get().Tick(1 / 60.f);
     auto t0 = Clock::now();
@@ -238,9 +239,10 @@ int main() {
   std::printf("loose_boxes_bodies: %d count\n", stats.bodies);
   // Resting: 6 s to settle, of which the last 2 s at rest put the pile to sleep.
   const int settleFrames = 360, settleSteps = 300;
-  Result resting = Measure(QuietBoxes, 5, 300, 300, settleFrames);
+  Result resting = Measure(QuietBoxes, 5, 300, 300, settleFrames, true);
   int engineSleeping = Sleeping();
-  Result restingReported = Measure(LooseBoxes, 5, 300, 300, settleFrames);
+  Result restingReported = Measure(LooseBoxes, 5, 300, 300, settleFrames, true);
+  Result restingAwake = Measure(QuietBoxes, 5, 300, 300, settleFrames, false);
   int rawSleeping = 0;
   double raw = RawBulletRestingStep(5, settleSteps, 300, &rawSleeping);
   std::printf("resting pile: %d of 100 asleep in the engine, %d in raw Bullet\n", engineSleeping,
@@ -248,6 +250,8 @@ int main() {
   std::printf("resting_boxes_raw_bullet_step: %.2f us\n", raw);
   std::printf("resting_boxes_step: %.2f us\n", resting.stepUs);
   std::printf("resting_boxes_step_ratio_to_raw_bullet: %.2f x\n", resting.stepUs / raw);
+  std::printf("resting_boxes_never_sleeping_step: %.2f us (the game's default for now)\n",
+              restingAwake.stepUs);
   std::printf("resting_boxes_with_listeners_step: %.2f us\n", restingReported.stepUs);
   std::printf("resting_boxes_with_listeners_ratio_to_raw_bullet: %.2f x\n",
               restingReported.stepUs / raw);

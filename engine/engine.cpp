@@ -2,6 +2,8 @@
 #include "engine/service_poll.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "engine/input.h"
 #include "engine/log.h"
@@ -33,6 +35,11 @@ struct Clocks {
   double scaled = 0, unscaled = 0, fixed = 0;
 };
 Clocks g_clocks;
+std::string Num(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
 // Picks up values set from outside (Time::Reset, a test moving time).
 void SyncClocks() {
   if (float(g_clocks.scaled) != Time::time) g_clocks.scaled = Time::time;
@@ -43,6 +50,8 @@ void SyncClocks() {
 
 void Engine::Reset() {
   GameObject::HierarchyChanged();
+  stepWarned_ = false;
+  lastScale_ = 1.0f;
   auto teardownAll = [this](std::vector<std::unique_ptr<GameObject>>& list) {
     for (auto& r : list) Teardown(r.get());
     list.clear();
@@ -218,13 +227,38 @@ void Engine::RunPass(int pass, const char* what) {
 
 void Engine::RunFixedSteps() {
   float frameDelta = Time::deltaTime;
-  while (g_clocks.fixed + Time::fixedDeltaTime <= g_clocks.scaled + 1e-7) {
+  const double step = Time::fixedDeltaTime;
+  if (!(step > 0)) {
+    // A zero or negative step would never catch up with the clock.
+    if (!stepWarned_) LogWarning("fixed step of " + Num(step) + " s: no fixed steps run");
+    stepWarned_ = true;
+    g_clocks.fixed = g_clocks.scaled;
+    Time::fixedTime = float(g_clocks.fixed);
+    return;
+  }
+  int steps = 0;
+  while (g_clocks.fixed + step <= g_clocks.scaled + 1e-7) {
+    if (steps == Time::maximumFixedStepsPerFrame) {
+      // Catch up no further: drop the backlog, keeping the clocks on the step grid.
+      double behind = std::floor((g_clocks.scaled + 1e-7 - g_clocks.fixed) / step);
+      g_clocks.fixed += behind * step;
+      Time::fixedTime = float(g_clocks.fixed);
+      if (!stepWarned_)
+        LogWarning("frame needed more than " + std::to_string(Time::maximumFixedStepsPerFrame) +
+                   " fixed steps; dropped " + std::to_string(static_cast<long long>(behind)) +
+                   " (" + Num(behind * step) + " s of game time)");
+      stepWarned_ = true;
+      break;
+    }
+    ++steps;
     g_clocks.fixed += Time::fixedDeltaTime;
     Time::fixedTime = float(g_clocks.fixed);
     Time::deltaTime = Time::fixedDeltaTime;
     RunPass<&Component::FixedUpdate>(0, "FixedUpdate");
     for (auto& h : hooks.fixedStep) h(Time::fixedDeltaTime);
   }
+  // Warn again only after a frame that kept up.
+  if (steps < Time::maximumFixedStepsPerFrame) stepWarned_ = false;
   Time::deltaTime = frameDelta;
 }
 
@@ -244,8 +278,15 @@ void Engine::CompactUpdaters() {
 }
 
 void Engine::Tick(float unscaled) {
-  if (unscaled < 0) unscaled = 0;
+  if (!(unscaled >= 0)) unscaled = 0;  // NaN too
   if (unscaled > Time::maximumDeltaTime) unscaled = Time::maximumDeltaTime;
+  // A negative scale reads as 0 (paused); one that is not a number or is huge is refused.
+  if (!(Time::timeScale <= Time::kMaxTimeScale)) {
+    LogWarning("time scale " + Num(Time::timeScale) +
+               " refused: it must be a number in 0..100; keeping " + Num(lastScale_));
+    Time::timeScale = lastScale_;
+  }
+  lastScale_ = Time::timeScale;
   float scale = Time::timeScale > 0 ? Time::timeScale : 0;
   SyncClocks();
   Time::unscaledDeltaTime = unscaled;

@@ -128,6 +128,8 @@ class Engine {
   RoutineScheduler routines_;
   std::vector<ObjectId> walk_;  // children snapshots of the walks in progress, nested
   bool ticking_ = false;
+  bool stepWarned_ = false;  // a dropped backlog was logged; again after a frame that kept up
+  float lastScale_ = 1.0f;   // the last time scale that passed the check
 };
 
 // A clean engine: what every test fixture starts from and the program ends with.

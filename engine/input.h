@@ -9,12 +9,7 @@
 
 namespace engine {
 
-// Names used across the game.
-namespace axis {
-inline constexpr const char* kThrottle = "throttle";  // 0..1
-inline constexpr const char* kBrake = "brake";        // 0..1
-inline constexpr const char* kSteer = "steer";        // -1..1
-}  // namespace axis
+// Buttons the desktop player feeds (the driving axes belong to the vehicle package).
 namespace button {
 inline constexpr const char* kHandbrake = "handbrake";
 inline constexpr const char* kNitrous = "nitrous";

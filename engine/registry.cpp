@@ -26,6 +26,49 @@ const char* ArgKindName(ArgKind k) {
   return "?";
 }
 
+namespace {
+std::string ArgText(const OpArg& a) {
+  if (auto* i = std::get_if<int>(&a)) return "the int " + std::to_string(*i);
+  if (auto* f = std::get_if<float>(&a)) return "the float " + ValueText(*f);
+  if (auto* s = std::get_if<std::string>(&a)) return "the string \"" + *s + "\"";
+  if (std::holds_alternative<GameObjectRef>(a)) return "an object";
+  return "no argument";
+}
+}  // namespace
+
+std::string ArgMismatch(ArgKind kind, const OpArg& a, bool strict) {
+  bool none = std::holds_alternative<std::monostate>(a);
+  bool fits = false;
+  switch (kind) {
+    case ArgKind::None:
+      // A slider's value goes to every operation it names; one without an argument ignores it.
+      fits = none || !strict;
+      break;
+    case ArgKind::Int:
+      fits = std::holds_alternative<int>(a);
+      // A slider hands its value over as a float; a whole one serves an int operation.
+      if (auto* f = std::get_if<float>(&a); f && !strict)
+        fits = std::trunc(*f) == *f && std::fabs(*f) < 2147483520.0f;
+      break;
+    case ArgKind::Float:
+      fits = std::holds_alternative<float>(a) || std::holds_alternative<int>(a);
+      break;
+    case ArgKind::Bool:
+      if (auto* i = std::get_if<int>(&a)) fits = *i == 0 || *i == 1;
+      break;
+    case ArgKind::String:
+      fits = std::holds_alternative<std::string>(a);
+      break;
+    case ArgKind::Object:
+      fits = std::holds_alternative<GameObjectRef>(a);
+      break;
+  }
+  // Bindings without an argument give an operation its type's default, as the editor does.
+  if (fits || (none && !strict)) return "";
+  return std::string("takes ") + ArgKindName(kind) + (kind == ArgKind::Bool ? " (0 or 1)" : "") +
+         ", not " + ArgText(a);
+}
+
 const FieldInfo* TypeInfo::FindField(std::string_view n) const {
   for (auto& f : fields)
     if (f.name == n) return &f;
@@ -163,6 +206,11 @@ bool CallOperation(Component& target, std::string_view operation, const OpArg& a
   const OpInfo* op = t ? t->FindOp(operation) : nullptr;
   if (!op) {
     LogError(std::string(target.typeName()) + " has no operation '" + std::string(operation) + "'");
+    return false;
+  }
+  if (std::string why = ArgMismatch(op->arg, arg, false); !why.empty()) {
+    LogWarning(std::string(target.typeName()) + "." + std::string(operation) + " on '" +
+               target.gameObject()->name + "' " + why + "; not called");
     return false;
   }
   try {

@@ -231,7 +231,14 @@ struct RegisterType {
   }
 };
 
-// Calls a registered operation on a component by name; logs and returns false when it cannot.
+// Empty when `arg` suits an operation taking `kind`, else why not ("takes an int, not the float
+// 2.9"). Strict (scripts): the argument's own type, where an int also serves a float. Otherwise
+// (scene bindings) no argument gives the default, an operation without one ignores what it is
+// given, and a whole float serves an int.
+std::string ArgMismatch(ArgKind kind, const OpArg& arg, bool strict);
+
+// Calls a registered operation on a component by name; logs and returns false when it cannot
+// (no such operation, an argument of the wrong type).
 bool CallOperation(Component& target, std::string_view operation, const OpArg& arg = {});
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include "engine/field_codec.h"
 #include "engine/json_read.h"
 #include "engine/registry.h"
+#include "engine/settings.h"
 
 namespace engine {
 
@@ -66,7 +67,12 @@ std::unordered_map<std::string, json>& PrefabCache() {
 
 class TreeBuilder {
  public:
-  explicit TreeBuilder(std::string file) { ctx_.file = std::move(file); }
+  explicit TreeBuilder(std::string file) : rootFile_(file) {
+    ctx_.file = std::move(file);
+    // Prefabs that each hold copies of the next multiply without bound: both caps are settings.
+    maxPrefabDepth_ = Settings::Get().GetInt("scene.maxPrefabDepth", 32);
+    maxObjects_ = Settings::Get().GetInt("scene.maxObjects", 500000);
+  }
 
   std::unique_ptr<GameObject> BuildObject(const json& j, const std::string& parentPath,
                                           GameObject* prefabRoot) {
@@ -83,6 +89,9 @@ class TreeBuilder {
     auto name = j.find("name");
     if (name == j.end() || !name->is_string())
       Fail(parentPath + "/?", "every object needs a \"name\" string");
+    if (++objects_ > maxObjects_)
+      Fail(parentPath, "builds more than " + std::to_string(maxObjects_) +
+                           " objects (setting scene.maxObjects)" + Chain());
     auto g = std::make_unique<GameObject>(name->get<std::string>());
     std::string path = parentPath + "/" + g->name;
     static const char* kKeys[] = {"name",     "tag",   "layer",      "active",  "position",
@@ -113,6 +122,14 @@ class TreeBuilder {
   }
 
  private:
+  // "; prefab chain: scene.json > a > b" while inside prefabs.
+  std::string Chain() const {
+    if (stack_.empty()) return "";
+    std::string out = "; prefab chain: " + rootFile_;
+    for (auto& s : stack_) out += " > " + s;
+    return out;
+  }
+
   [[noreturn]] void Fail(const std::string& path, const std::string& reason) {
     throw Failure{ctx_.file + ": " + (path.empty() ? "/" : path) + ": " + reason};
   }
@@ -241,6 +258,10 @@ class TreeBuilder {
       Fail(parentPath, "prefab name \"" + name + "\" must be a path inside content/prefabs");
     for (auto& s : stack_)
       if (s == name) Fail(parentPath, "prefab \"" + name + "\" includes itself");
+    if (int(stack_.size()) >= maxPrefabDepth_)
+      Fail(parentPath, "prefab \"" + name + "\" nests deeper than " +
+                           std::to_string(maxPrefabDepth_) + " prefabs (setting scene.maxPrefabDepth)" +
+                           Chain());
     const json& pj = LoadPrefab(name, parentPath);
 
     stack_.push_back(name);
@@ -326,6 +347,10 @@ class TreeBuilder {
 
   static constexpr int kMaxDepth = 256;
   int depth_ = 0;
+  std::string rootFile_;
+  int maxPrefabDepth_ = 32;
+  int maxObjects_ = 500000;
+  int objects_ = 0;
   LoadContext ctx_;
   std::vector<std::string> stack_;
   // Which component field made each pending reference, so an override can drop the old ones.
@@ -337,24 +362,111 @@ class TreeBuilder {
   static constexpr size_t kNotOverride = size_t(-1);
 };
 
+// The root list of a scene document, checked.
+const json& SceneObjects(const json& j, const std::string& file) {
+  if (!j.is_object()) throw Failure{file + ": a scene file must be an object with \"objects\""};
+  for (auto it = j.begin(); it != j.end(); ++it)
+    if (it.key() != "objects" && it.key() != "name")
+      throw Failure{file + ": unknown scene property \"" + it.key() + "\""};
+  if (!j.contains("objects") || !j["objects"].is_array())
+    throw Failure{file + ": \"objects\" must be an array of objects"};
+  return j["objects"];
+}
+
 SceneBuild BuildTree(const json& j, const std::string& file, bool singleObject) {
   SceneBuild out;
   TreeBuilder b(file);
   if (singleObject) {
     out.roots.push_back(b.BuildObject(j, "", nullptr));
   } else {
-    if (!j.is_object()) throw Failure{file + ": a scene file must be an object with \"objects\""};
-    for (auto it = j.begin(); it != j.end(); ++it)
-      if (it.key() != "objects" && it.key() != "name")
-        throw Failure{file + ": unknown scene property \"" + it.key() + "\""};
-    if (!j.contains("objects") || !j["objects"].is_array())
-      throw Failure{file + ": \"objects\" must be an array of objects"};
-    for (auto& o : j["objects"]) out.roots.push_back(b.BuildObject(o, "", nullptr));
+    for (auto& o : SceneObjects(j, file)) out.roots.push_back(b.BuildObject(o, "", nullptr));
   }
   b.ResolvePending(out.roots);
   return out;
 }
+
+// Objects written in a document (a prefab instance counts as one plus what it appends): the
+// measure of work a background load reports its progress by.
+int CountObjects(const json& j) {
+  if (!j.is_object()) return 1;
+  int n = 1;
+  if (auto c = j.find("children"); c != j.end() && c->is_array())
+    for (auto& child : *c) n += CountObjects(child);
+  return n;
+}
 }  // namespace
+
+struct SceneBuildJob::Impl {
+  std::filesystem::path path;
+  std::string file;
+  json doc;
+  std::unique_ptr<TreeBuilder> builder;
+  std::vector<int> weights;  // per root
+  size_t next = 0;
+  int done = 0, total = 0;
+  bool parsed = false, finished = false;
+  SceneBuild result;
+};
+
+SceneBuildJob::SceneBuildJob(std::filesystem::path path) : impl_(std::make_unique<Impl>()) {
+  impl_->path = std::move(path);
+  impl_->file = impl_->path.filename().string();
+}
+SceneBuildJob::~SceneBuildJob() = default;
+
+bool SceneBuildJob::Step(int objectBudget) {
+  Impl& s = *impl_;
+  if (s.finished) return true;
+  try {
+    if (!s.parsed) {
+      // First step: read and parse; the object count is known from here on.
+      std::string text;
+      if (!ReadText(s.path, text)) throw Failure{s.path.string() + ": cannot read the scene file"};
+      s.doc = ParseJson(text, s.file);
+      const json& objects = SceneObjects(s.doc, s.file);
+      for (auto& o : objects) s.weights.push_back(CountObjects(o));
+      s.total = 2;
+      for (int w : s.weights) s.total += w;
+      s.done = 1;
+      s.parsed = true;
+      s.builder = std::make_unique<TreeBuilder>(s.file);
+      return false;
+    }
+    const json& objects = s.doc["objects"];
+    if (s.next < objects.size()) {
+      // Whole roots, at least one a step, until the budget is spent.
+      int spent = 0;
+      while (s.next < objects.size() && (spent == 0 || spent + s.weights[s.next] <= objectBudget)) {
+        s.result.roots.push_back(s.builder->BuildObject(objects[s.next], "", nullptr));
+        spent += s.weights[s.next];
+        s.done += s.weights[s.next];
+        ++s.next;
+      }
+      return false;
+    }
+    s.builder->ResolvePending(s.result.roots);
+    s.done = s.total;
+  } catch (const Failure& f) {
+    s.result.roots.clear();
+    s.result.error = f.message;
+  } catch (const std::exception& e) {
+    s.result.roots.clear();
+    s.result.error = s.file + ": " + e.what();
+  }
+  s.finished = true;
+  s.doc = json();
+  return true;
+}
+
+float SceneBuildJob::progress() const {
+  return impl_->total > 0 ? float(impl_->done) / float(impl_->total) : 0.0f;
+}
+bool SceneBuildJob::finished() const {
+  return impl_->finished;
+}
+SceneBuild& SceneBuildJob::result() {
+  return impl_->result;
+}
 
 const std::filesystem::path& ContentDir() {
   if (g_contentDir.empty()) g_contentDir = FindContentDir();

@@ -22,6 +22,26 @@ struct SceneBuild {
   bool ok() const { return error.empty(); }
 };
 
+// A scene file built a piece at a time, for loads in the background: the first step reads and
+// parses the file, each later step builds whole root objects up to a budget of objects, the last
+// resolves references. Nothing of it enters the world until the caller installs the result.
+class SceneBuildJob {
+ public:
+  explicit SceneBuildJob(std::filesystem::path path);
+  ~SceneBuildJob();
+  SceneBuildJob(const SceneBuildJob&) = delete;
+  SceneBuildJob& operator=(const SceneBuildJob&) = delete;
+  // True once finished (built or refused).
+  bool Step(int objectBudget);
+  float progress() const;  // share of the work done, 0..1
+  bool finished() const;
+  SceneBuild& result();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
 class SceneBuilder {
  public:
   // `file` names the text in messages; prefabs are read from ContentDir()/prefabs.

@@ -1,5 +1,7 @@
 #include "engine/scene_manager.h"
 
+#include <map>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/engine.h"
@@ -14,10 +16,12 @@ struct Pending {
   std::shared_ptr<AsyncOperation> op;  // null for a synchronous load
   SceneBuild build;
   bool built = false;
+  std::unique_ptr<SceneBuildJob> job;  // an asynchronous load's build in pieces
 };
 
 struct State {
   std::vector<std::string> buildList;
+  std::map<std::string, std::string> aliases;
   bool buildListLoaded = false;
   Scene active;
   std::vector<Pending> pending;
@@ -46,22 +50,32 @@ void EnsureBuildList() {
   }
   try {
     for (auto& n : j->at("scenes")) s.buildList.push_back(n.get<std::string>());
+    // Other names a scene is loaded by (code that names a scene differently from its file).
+    if (j->contains("aliases"))
+      for (auto& [alias, scene] : j->at("aliases").items())
+        s.aliases[alias] = scene.get<std::string>();
   } catch (const std::exception& e) {
     LogError("Build list " + file.string() + " is unreadable: " + e.what());
   }
 }
 
-bool Build(Pending& p) {
+bool InBuildList(Pending& p) {
   auto& s = S();
+  if (p.buildIndex >= 0 && p.buildIndex < int(s.buildList.size())) return true;
+  p.build.error = "scene build index " + std::to_string(p.buildIndex) +
+                  " is not in the build list (" + std::to_string(s.buildList.size()) + " scenes)";
+  return false;
+}
+
+std::filesystem::path SceneFile(int buildIndex) {
+  return ContentDir() / "scenes" / (S().buildList[size_t(buildIndex)] + ".json");
+}
+
+bool Build(Pending& p) {
   if (p.built) return p.build.ok();
   p.built = true;
-  if (p.buildIndex < 0 || p.buildIndex >= int(s.buildList.size())) {
-    p.build.error = "scene build index " + std::to_string(p.buildIndex) +
-                    " is not in the build list (" + std::to_string(s.buildList.size()) + " scenes)";
-    return false;
-  }
-  p.build = SceneBuilder::FromFile(ContentDir() / "scenes" /
-                                   (s.buildList[size_t(p.buildIndex)] + ".json"));
+  if (!InBuildList(p)) return false;
+  p.build = SceneBuilder::FromFile(SceneFile(p.buildIndex));
   return p.build.ok();
 }
 
@@ -100,6 +114,10 @@ int SceneManager::BuildIndexOf(const std::string& name) {
   auto& list = buildList();
   for (size_t i = 0; i < list.size(); ++i)
     if (list[i] == name) return int(i);
+  auto alias = S().aliases.find(name);
+  if (alias != S().aliases.end())
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i] == alias->second) return int(i);
   return -1;
 }
 
@@ -152,20 +170,33 @@ bool SceneManager::ProcessPendingLoads() {
       return ok;
     }
   }
-  // Asynchronous loads advance one step a frame and hold at 0.9 until activation is allowed.
+  // Asynchronous loads build a piece of the scene each frame; progress follows the objects
+  // built and holds at 0.9 until activation is allowed.
   for (size_t i = 0; i < s.pending.size(); ++i) {
     Pending& p = s.pending[i];
     auto& op = *p.op;
-    if (op.framesLoaded_ == 0 && !Build(p)) {
+    if (!p.job && !p.built) {
+      if (!InBuildList(p)) {
+        p.built = true;
+      } else {
+        p.job = std::make_unique<SceneBuildJob>(SceneFile(p.buildIndex));
+      }
+    }
+    if (p.job && !p.built) {
+      if (p.job->Step(kAsyncObjectsPerFrame)) {
+        p.build = std::move(p.job->result());
+        p.built = true;
+      }
+      op.progress_ = 0.9f * p.job->progress();
+    }
+    if (p.built && !p.build.ok()) {
       s.lastError = p.build.error;
       LogError("Scene load refused: " + p.build.error);
       op.MarkFailed();
       s.pending.erase(s.pending.begin() + long(i));
       return false;
     }
-    if (op.framesLoaded_ < kAsyncLoadFrames) ++op.framesLoaded_;
-    op.progress_ = 0.9f * float(op.framesLoaded_) / float(kAsyncLoadFrames);
-    if (op.framesLoaded_ >= kAsyncLoadFrames && op.allowSceneActivation) {
+    if (p.built && op.allowSceneActivation) {
       Pending ready = std::move(p);
       s.pending.erase(s.pending.begin() + long(i));
       ok = Activate(ready);

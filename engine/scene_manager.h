@@ -24,7 +24,6 @@ class AsyncOperation {
   bool done_ = false;
   bool failed_ = false;
   int buildIndex_ = -1;
-  int framesLoaded_ = 0;
 };
 
 struct Scene {
@@ -48,8 +47,10 @@ class SceneManager {
   static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
   static Scene GetActiveScene();
 
-  // Frames an asynchronous load takes to reach 0.9 in this engine's simulated loader.
-  static constexpr int kAsyncLoadFrames = 3;
+  // Objects an asynchronous load builds a frame (whole root objects, at least one a frame). The
+  // first frame reads the file and the last resolves references, so a scene of one small root
+  // takes three frames.
+  static constexpr int kAsyncObjectsPerFrame = 48;
 
   // Frame step 10: advance pending loads and switch when one is ready. Returns false when the
   // scene that should have been loaded was refused (the current scene stays).

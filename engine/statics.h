@@ -9,8 +9,14 @@
 
 namespace engine {
 
-void RegisterStatic(std::string type, std::string field, std::function<std::string()> print);
+// `set` (optional) takes the value as text and returns false when the text does not fit.
+void RegisterStatic(std::string type, std::string field, std::function<std::string()> print,
+                    std::function<bool(const std::string&)> set = {});
 std::optional<std::string> ReadStatic(std::string_view type, std::string_view field);
+// False when there is no such value, it cannot be set, or the text does not fit it.
+bool WriteStatic(std::string_view type, std::string_view field, const std::string& value);
+// Parses a whole decimal int (for setters).
+bool StaticIntFrom(const std::string& text, int& out);
 // "Type.field" of every registered value (messages that list what exists).
 std::vector<std::string> StaticNames();
 

@@ -12,6 +12,10 @@ struct Time {
   static inline float fixedTime = 0.0f;
   static inline float fixedDeltaTime = 0.02f;
   static inline float maximumDeltaTime = 1.0f / 3.0f;
+  // A frame runs at most this many fixed steps; a longer backlog is dropped, so a slow frame or a
+  // huge time scale cannot make the loop spin. 100 covers the fastest time scale at 60 fps.
+  static inline int maximumFixedStepsPerFrame = 100;
+  static constexpr float kMaxTimeScale = 100.0f;
   static inline int frameCount = 0;
 
   // True once `now` has reached `due`, allowing for the float rounding of both (a few ulps), so a
@@ -20,6 +24,9 @@ struct Time {
     float slack = 4e-7f * (due > 1.0f ? due : (due < -1.0f ? -due : 1.0f));
     return now >= due - slack;
   }
+
+  // A time scale the loop accepts: a finite number in 0..kMaxTimeScale.
+  static bool ValidTimeScale(float v) { return v >= 0.0f && v <= kMaxTimeScale; }
 
   static void Reset() {
     timeScale = 1.0f;

@@ -7,7 +7,7 @@ shift 3
 rm -rf "$dir"
 mkdir -p "$dir/data"
 cd "$dir" || exit 2
-"$hauler" --script "$script" --data-dir "$dir/data" || exit $?
+"$hauler" --seed "${HAULER_SEED:-1}" --script "$script" --data-dir "$dir/data" || exit $?
 for png in "$@"; do
   if [ ! -s "$png" ]; then
     echo "no screenshot $png was written" >&2

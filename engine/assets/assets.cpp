@@ -1,9 +1,13 @@
 #include "engine/assets/assets.h"
 
+#include "engine/audio/sequencer.h"
+
 #include <algorithm>
 #include <filesystem>
 
 #include "engine/json_read.h"
+
+#include "engine/render_data/terrain.h"
 
 namespace engine {
 
@@ -37,9 +41,10 @@ void Assets::LoadJson(const json& j, const std::string& file) {
   ctx.file = file;
   if (!j.is_object()) throw FieldError(file + ": an asset file must be an object");
   for (auto it = j.begin(); it != j.end(); ++it)
-    if (it.key() != "textures" && it.key() != "materials" && it.key() != "clips")
+    if (it.key() != "textures" && it.key() != "materials" && it.key() != "clips" &&
+        it.key() != "terrains" && it.key() != "songs")
       throw FieldError(file + ": unknown section \"" + it.key() + "\"");
-  for (const char* section : {"textures", "materials", "clips"})
+  for (const char* section : {"textures", "materials", "clips", "terrains", "songs"})
     if (j.contains(section) && !j[section].is_object())
       throw FieldError(file + ": \"" + section + "\" must be an object of name: description");
   std::string where;
@@ -47,11 +52,12 @@ void Assets::LoadJson(const json& j, const std::string& file) {
     if (j.contains("textures")) {
       for (auto it = j["textures"].begin(); it != j["textures"].end(); ++it) {
         where = "texture '" + it.key() + "'";
-        CheckKeys(it.value(), {"pattern", "a", "b", "size", "scale", "file"}, where);
+        CheckKeys(it.value(), {"pattern", "a", "b", "c", "size", "scale", "file"}, where);
         auto t = AddTexture(it.key());
         ReadKey(it.value(), "pattern", ctx, t->pattern);
         ReadKey(it.value(), "a", ctx, t->a);
         ReadKey(it.value(), "b", ctx, t->b);
+        ReadKey(it.value(), "c", ctx, t->c);
         ReadKey(it.value(), "size", ctx, t->size);
         ReadKey(it.value(), "scale", ctx, t->scale);
         ReadKey(it.value(), "file", ctx, t->file);
@@ -109,6 +115,26 @@ void Assets::LoadJson(const json& j, const std::string& file) {
         auto c = AddClip(it.key());
         c->samples = SynthesizeClip(d, c->sampleRate);
         c->loop = d.loop;
+      }
+    }
+    if (j.contains("songs")) {
+      for (auto it = j["songs"].begin(); it != j["songs"].end(); ++it) {
+        where = "song '" + it.key() + "'";
+        Song song = ParseSong(it.value(), where);
+        auto c = AddClip(it.key());
+        c->samples = RenderSong(song, c->sampleRate);
+        c->loop = song.loop;
+      }
+    }
+    if (j.contains("terrains")) {
+      for (auto it = j["terrains"].begin(); it != j["terrains"].end(); ++it) {
+        where = "terrain '" + it.key() + "'";
+        TerrainData parsed;
+        ReadTerrainData(it.value(), ctx, parsed, where);
+        auto d = AddTerrainData(it.key());
+        parsed.name = d->name;
+        parsed.version = d->version + 1;
+        *d = std::move(parsed);
       }
     }
   } catch (const nlohmann::json::exception& e) {
@@ -171,6 +197,7 @@ void Assets::Clear() {
   textures_.clear();
   materials_.clear();
   clips_.clear();
+  ClearTerrainData();
 }
 
 template <class T, class Lookup>

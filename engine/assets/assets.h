@@ -16,9 +16,12 @@ namespace engine {
 // Procedural textures: a pattern and two colours. "image" loads a file from the data folder.
 struct Texture {
   std::string name;
-  std::string pattern = "solid";  // solid, noise, checker, stripes, grid, gradient, image
+  // solid, noise, checker, stripes, grid, gradient, image; surfaces: asphalt, markings, grass,
+  // snow, packedsnow, sand, rock, water, foliage
+  std::string pattern = "solid";
   Color a = {1, 1, 1, 1};
   Color b = {0, 0, 0, 1};
+  Color c = {1, 1, 1, 1};  // detail colour of the surface patterns (markings, cracks, frost)
   int size = 64;
   float scale = 8;   // pattern repeats per texture
   std::string file;  // for "image": path of a PNG (for downloaded icons)
@@ -43,7 +46,7 @@ struct Material {
 
 // Synthesised sound: a tone and/or noise with an envelope; `notes` makes a jingle or loop.
 struct ClipDesc {
-  std::string wave = "sine";  // sine, square, triangle, saw, noise
+  std::string wave = "sine";  // sine, square, triangle, saw, pulse, noise
   float frequency = 440;
   float length = 0.1f;  // seconds (per note when notes are given)
   float volume = 0.5f;

@@ -32,6 +32,10 @@ struct Noise {
 float Wave(const std::string& wave, double phase, Noise& noise) {
   // phase in cycles, 0..1
   if (wave == "square") return phase < 0.5 ? 1.0f : -1.0f;
+  // A narrow pulse with a soft tail: each cycle sounds like one firing of an engine.
+  if (wave == "pulse")
+    return float(phase < 0.15 ? std::sin(std::numbers::pi * phase / 0.15)
+                              : -0.18 * std::exp(-6 * (phase - 0.15)));
   if (wave == "triangle") return float(phase < 0.5 ? 4 * phase - 1 : 3 - 4 * phase);
   if (wave == "saw") return float(2 * phase - 1);
   if (wave == "noise") return noise.Next();

@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 #include "engine/registry.h"
+#include "engine/settings.h"
 #include "engine/time.h"
 
 namespace engine {
@@ -118,9 +119,22 @@ HAULER_COMPONENT(AudioSource) {
       .Field("loop", &AudioSource::loop)
       .Field("playOnAwake", &AudioSource::playOnAwake)
       .Field("mute", &AudioSource::mute)
+      .Field("music", &AudioSource::music)
+      .Probe("clipName", [](const AudioSource& a) { return a.clip ? a.clip->name : std::string(); })
       .Op("Play", &AudioSource::Play)
       .Op("Stop", &AudioSource::Stop)
       .Op("Pause", &AudioSource::Pause);
+}
+
+// --- AudioMix ---
+
+void AudioMix::LoadFromSettings() {
+  auto level = [](const char* key, float def) {
+    float v = Settings::Get().GetFloat(key, def);
+    return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : def;
+  };
+  music = level("audio.music_volume", 0.7f);
+  effects = level("audio.effects_volume", 1.0f);
 }
 
 // --- AudioListener ---

@@ -18,6 +18,8 @@ class AudioSource : public Component {
   bool loop = false;
   bool playOnAwake = false;
   bool mute = false;
+  // Music follows the music volume, every other source the effects volume (AudioMix).
+  bool music = false;
 
   ~AudioSource() override;
 
@@ -50,6 +52,16 @@ class AudioSource : public Component {
   std::shared_ptr<AudioClip> oneShotClip;
   float oneShotStartedAt = -1;
   float oneShotVolume = 1;
+};
+
+// The player's music and effects volumes (settings "audio.music_volume", "audio.effects_volume",
+// 0..1), under the listener volume, which stays the game's master switch.
+struct AudioMix {
+  static inline float music = 1.0f;
+  static inline float effects = 1.0f;
+  static float Of(const AudioSource& s) { return s.music ? music : effects; }
+  // Reads both from the settings; a value out of 0..1 is clamped, a wrong type logged.
+  static void LoadFromSettings();
 };
 
 struct AudioListener {

@@ -13,6 +13,7 @@
 #include "engine/object.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/pivot_joint.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/wheel_collider.h"
 
@@ -26,6 +27,9 @@ inline constexpr RayCast kWheelRays = RayCast::Convex;
 // How far around something that moves or goes sleeping bodies are woken: more than a wheel's
 // reach below its body.
 inline constexpr float kWakeReach = 1.5f;
+// A body slower than these for two seconds falls asleep (metres and radians per second).
+inline constexpr float kSleepSpeed = 0.05f;
+inline constexpr float kSleepSpin = 0.05f;
 
 // Collision objects carry their record in the user pointer and its kind in the user index.
 enum RecKind : int { kShapeRec = 1, kBodyRec = 2 };
@@ -76,6 +80,13 @@ struct BodyRec {
   Quat rot;
 };
 
+struct JointRec {
+  PivotJoint* joint = nullptr;
+  std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
+  BodyRec* a = nullptr;  // the bodies it holds while built
+  BodyRec* b = nullptr;
+};
+
 // Describes a collision object for filtering and reports.
 struct ObjectInfo {
   ShapeRec* shape = nullptr;  // own object of a static collider or trigger
@@ -93,6 +104,8 @@ class PhysicsWorld {
   void Remove(Collider* c);
   void Add(Rigidbody* rb);
   void Remove(Rigidbody* rb);
+  void Add(PivotJoint* j);
+  void Remove(PivotJoint* j);
   // The body of a rigid body in the world, built now if it was waiting; nullptr when not in it.
   btRigidBody* Ensure(const Rigidbody* rb);
 
@@ -109,6 +122,8 @@ class PhysicsWorld {
   uint32_t CollisionMask(int layer) const { return ~matrix_[layer & 31]; }
   Vec3 gravity() const { return gravity_; }
   void SetGravity(Vec3 g);
+  void SetSleeping(bool on);
+  bool sleeping() const { return sleeping_; }
   Physics::Stats stats() const;
 
   static ObjectInfo Describe(const btCollisionObject* o);
@@ -129,6 +144,10 @@ class PhysicsWorld {
   void RebuildBody(BodyRec* b);
   void TakeOut(BodyRec* b);
   void WakeAround(const btCollisionObject* o);
+  // Joints (pivot_joints.cpp): built while both bodies are dynamic and in the world.
+  void SyncJoints();
+  void Unbuild(JointRec* j);
+  void DropJointsOf(const BodyRec* b);
   void SyncPoses();
   void SimulateWheels(BodyRec* b, float dt);
   void WriteBack();
@@ -163,8 +182,9 @@ class PhysicsWorld {
   size_t deadShapes_ = 0;                          // removed ones not yet compacted away
   std::map<std::array<float, 3>, std::weak_ptr<btBoxShape>> boxShapes_;  // by half extents
   size_t boxShapesPruned_ = 0;
-  std::vector<std::unique_ptr<BodyRec>> bodies_;  // in joining order
-  std::vector<BodyRec*> writeOrder_;              // parents before children
+  std::vector<std::unique_ptr<BodyRec>> bodies_;   // in joining order
+  std::vector<std::unique_ptr<JointRec>> joints_;  // in joining order
+  std::vector<BodyRec*> writeOrder_;               // parents before children
   std::vector<ShapeRec*> pending_;
   bool resolveAll_ = false;
   bool orderDirty_ = true;
@@ -177,6 +197,7 @@ class PhysicsWorld {
   int64_t steps_ = 0;
   uint64_t generation_ = 0;  // counts fresh worlds
   bool stepping_ = false;
+  bool sleeping_ = false;
 };
 
 // Conversions.

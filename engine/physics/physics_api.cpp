@@ -230,6 +230,14 @@ void Physics::Reset() {
   PhysicsWorld::Get().Reset();
 }
 
+void Physics::SetSleeping(bool on) {
+  PhysicsWorld::Get().SetSleeping(on);
+}
+
+bool Physics::sleeping() {
+  return PhysicsWorld::Get().sleeping();
+}
+
 namespace {
 // The world steps after each FixedUpdate pass; a reset leaves the default collision matrix and
 // gravity and an empty world.

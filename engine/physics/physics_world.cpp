@@ -145,7 +145,17 @@ void PhysicsWorld::DropBulletObjects() {
   orderDirty_ = true;
 }
 
+void PhysicsWorld::SetSleeping(bool on) {
+  sleeping_ = on;
+  for (auto& b : bodies_)
+    if (b->body && !b->kinematic) {
+      b->body->forceActivationState(on ? ACTIVE_TAG : DISABLE_DEACTIVATION);
+      b->body->activate(true);
+    }
+}
+
 void PhysicsWorld::Reset() {
+  sleeping_ = false;
   for (auto& m : matrix_) m = 0;
   gravity_ = {0, -9.81f, 0};
   steps_ = 0;
@@ -315,6 +325,7 @@ void PhysicsWorld::WakeAround(const btCollisionObject* o) {
 }
 
 void PhysicsWorld::TakeOut(BodyRec* b) {
+  DropJointsOf(b);  // a constraint must not outlive its body in the world
   if (b->inWorld && world_ && b->body) {
     WakeAround(b->body.get());
     world_->removeRigidBody(b->body.get());
@@ -506,7 +517,9 @@ void PhysicsWorld::RebuildBody(BodyRec* b) {
   world_->addRigidBody(body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
   // Dynamic bodies sleep once at rest; a sleeping body keeps its contacts, so its stay reports go
   // on. Kinematic ones stay awake: they are moved from outside and wake what they touch.
-  body->forceActivationState(b->kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+  body->forceActivationState(b->kinematic || !sleeping_ ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+  // Bullet's own thresholds (0.8 m/s, 1 rad/s) would stop a pallet sliding slowly off a deck.
+  body->setSleepingThresholds(kSleepSpeed, kSleepSpin);
   body->activate(true);
   b->inWorld = true;
   b->rebuild = false;
@@ -695,8 +708,11 @@ void PhysicsWorld::Step(float dt) {
   }
   stepping_ = true;
   Sync();
+  SyncJoints();
   for (BodyRec* b : writeOrder_)
-    if (b->inWorld && !b->wheels.empty()) SimulateWheels(b, dt);
+    if (b->inWorld && !b->wheels.empty()) {
+      SimulateWheels(b, dt);
+    }
   world_->stepSimulation(dt, 0, dt);
   ++steps_;
   WriteBack();

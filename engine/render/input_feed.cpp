@@ -90,12 +90,12 @@ void InputFeed::Resolve() {
   }
 }
 
-float InputFeed::ActionValue(const char* action, const Uint8* keys) const {
+float InputFeed::ActionValue(const char* action) const {
   auto it = resolved_.find(action);
   if (it == resolved_.end()) return 0;
   float v = 0;
   for (SDL_Scancode k : it->second.keys)
-    if (keys[k]) v = 1;
+    if (keys_.count(k)) v = 1;
   for (const auto& [id, pad] : pads_) {
     for (const PadControl& c : it->second.pad) {
       if (c.button != SDL_CONTROLLER_BUTTON_INVALID) {
@@ -140,6 +140,12 @@ void InputFeed::OnEvent(const SDL_Event& e, Vec2 scale, Vec2 size) {
       bool down = e.type == SDL_KEYDOWN;
       Resolve();
       SDL_Scancode code = e.key.keysym.scancode;
+      // Held keys come from the events, so a key pressed and let go between two frames (or fed
+      // by a test) is seen like any other.
+      if (down)
+        keys_.insert(code);
+      else
+        keys_.erase(code);
       if (down) Input::PressKey(SDL_GetScancodeName(code));
       // Escape is "back" by default: in play the pause button is the HUD's back button, so one
       // key both pauses and closes the topmost dialog without doing both at once. Android's
@@ -219,43 +225,28 @@ void InputFeed::OnEvent(const SDL_Event& e, Vec2 scale, Vec2 size) {
 
 void InputFeed::Update() {
   Resolve();
-  const Uint8* k = SDL_GetKeyboardState(nullptr);
-  float throttle = ActionValue("throttle", k);
-  float brake = ActionValue("brake", k);
-  float steer = ActionValue("steerRight", k) - ActionValue("steerLeft", k);
-  bool handbrake = ActionValue("handbrake", k) > 0.5f;
-  bool nitrous = ActionValue("nitrous", k) > 0.5f;
-  float lever = ActionValue("leverUp", k) - ActionValue("leverDown", k);
-  // Raw device axes for on-screen controls that interpret them, then the driving axes.
-  std::map<std::string, float> axes = {
-      {kDeviceX, steer},     {kDeviceY, throttle - brake}, {axis::kThrottle, throttle},
-      {axis::kBrake, brake}, {axis::kSteer, steer},        {kLever, lever},
-  };
+  float up = ActionValue("throttle");
+  float down = ActionValue("brake");
+  float x = ActionValue("steerRight") - ActionValue("steerLeft");
+  bool handbrake = ActionValue("handbrake") > 0.5f;
+  bool nitrous = ActionValue("nitrous") > 0.5f;
+  float lever = ActionValue("leverUp") - ActionValue("leverDown");
+  // Raw device axes only, with what on-screen controls hold added: the vehicle package's
+  // controls make the driving axes from them, so each driving axis has one writer.
+  std::map<std::string, float> axes = {{kDeviceX, x}, {kDeviceY, up - down}, {kLever, lever}};
   std::map<std::string, bool> buttons = {{button::kHandbrake, handbrake},
                                          {button::kNitrous, nitrous}};
-  // What on-screen controls hold adds to the devices (pedals take the stronger press).
-  for (const auto& [name, v] : overlayAxes_) {
-    auto it = axes.find(name);
-    if (it == axes.end()) {
-      axes[name] = v;
-    } else if (name == axis::kThrottle || name == axis::kBrake) {
-      it->second = std::max(it->second, v);
-    } else {
-      it->second += v;
-    }
-  }
+  for (const auto& [name, v] : overlayAxes_) axes[name] += v;
   for (const auto& [name, held] : overlayButtons_) buttons[name] = buttons[name] || held;
-  for (const auto& [name, v] : axes)
-    Input::SetAxis(name,
-                   name == axis::kThrottle || name == axis::kBrake ? Clamp01(v) : Clamp(v, -1, 1));
+  for (const auto& [name, v] : axes) Input::SetAxis(name, Clamp(v, -1, 1));
   for (const auto& [name, held] : buttons) Input::SetButton(name, held);
 }
 
 void InputFeed::ReleaseAll() {
   ClearOverlay();
   pointers_.clear();
-  for (const char* a : {axis::kThrottle, axis::kBrake, axis::kSteer, kDeviceX, kDeviceY, kLever})
-    Input::SetAxis(a, 0);
+  keys_.clear();
+  for (const char* a : {kDeviceX, kDeviceY, kLever}) Input::SetAxis(a, 0);
   for (const char* b : {button::kHandbrake, button::kNitrous, button::kPause, button::kBack})
     if (Input::GetButton(b)) Input::SetButton(b, false);
   for (int b = 0; b < 3; ++b)

@@ -1,8 +1,8 @@
 #pragma once
 // Feeds the engine's input layer from SDL: keyboard, mouse, touch and game controllers, merged
-// with what on-screen controls hold. Axes: "throttle" and "brake" 0..1, "steer" -1..1, and the
-// raw "device.x" (left/right) and "device.y" (up/down) -1..1 for on-screen controls, and
-// "lever" -1..1 for the forklift's fork lever.
+// with what on-screen controls hold. It writes raw device state only: "device.x" (left/right)
+// and "device.y" (up/down) -1..1, "lever" -1..1 for the forklift's fork lever, the buttons, and
+// the pointer; the driving axes are made from them by the game's controls.
 // The keys and gamepad controls of each action come from engine::Bindings (the settings file);
 // by default:
 //   keyboard  W/Up throttle, S/Down brake, A/D or Left/Right steer, Space handbrake,
@@ -12,6 +12,7 @@
 #include <SDL.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,13 +58,14 @@ class InputFeed {
     std::vector<PadControl> pad;
   };
   void Resolve();
-  float ActionValue(const char* action, const Uint8* keys) const;
+  float ActionValue(const char* action) const;
   bool Bound(const char* action, SDL_Scancode key) const;
   bool Bound(const char* action, SDL_GameControllerButton b) const;
   void PadButton(SDL_GameControllerButton b, bool down);
   std::map<std::string, Resolved> resolved_;
   int resolvedRevision_ = -1;
   std::map<SDL_JoystickID, SDL_GameController*> pads_;
+  std::set<SDL_Scancode> keys_;  // held keys
   std::map<std::string, float> overlayAxes_;
   std::map<std::string, bool> overlayButtons_;
   std::vector<Pointer> pointers_;

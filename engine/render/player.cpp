@@ -22,14 +22,17 @@
 #include "engine/render/gl_util.h"
 #include "engine/render/input_feed.h"
 #include "engine/render/overlay.h"
+#include "engine/store/store.h"
 #include "engine/render/player_requests.h"
 #include "engine/render/post_pass.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/render/screenshot.h"
 #include "engine/render/sdl_audio.h"
+#include "engine/render/text_labels.h"
 #include "engine/render/ui_renderer.h"
 #include "engine/render_data/render_data.h"
 #include "engine/time.h"
+#include "engine/ui/ui_focus.h"
 
 namespace engine::render {
 namespace {
@@ -106,10 +109,12 @@ class Player {
 
  private:
   void HandleEvent(const SDL_Event& e);
+  std::optional<NavKey> NavKeyOf(const SDL_Event& e);
   void RenderFrame();
   void Present();
   void EnsureTargets(int w, int h, int samples);
   void DrawStats(int w, int h);
+  void DrawSavingNotice(int w, int h);
   void UpdateSuspended();
   const UiLayout& EventLayout();
   Vec2 DrawableSize() const;
@@ -140,6 +145,7 @@ class Player {
   int refreshRate_ = 60;
   bool quit_ = false;
   int exitCode_ = 0;
+  int stickHeld_[2] = {0, 0};
   bool minimized_ = false, unfocused_ = false, suspended_ = false;
   bool fullscreen_ = false;
   bool showStats_ = false;
@@ -287,6 +293,67 @@ void Player::UpdateSuspended() {
   }
 }
 
+// Arrows (and WASD), Enter / Space, Escape / Backspace; the d-pad, the left stick, A and B.
+std::optional<NavKey> Player::NavKeyOf(const SDL_Event& e) {
+  if (e.type == SDL_KEYDOWN) {
+    switch (e.key.keysym.sym) {
+      case SDLK_UP:
+      case SDLK_w:
+        return NavKey::Up;
+      case SDLK_DOWN:
+      case SDLK_s:
+        return NavKey::Down;
+      case SDLK_LEFT:
+      case SDLK_a:
+        return NavKey::Left;
+      case SDLK_RIGHT:
+      case SDLK_d:
+        return NavKey::Right;
+      case SDLK_RETURN:
+      case SDLK_KP_ENTER:
+      case SDLK_SPACE:
+        if (e.key.repeat) return std::nullopt;
+        return NavKey::Submit;
+      case SDLK_ESCAPE:
+      case SDLK_BACKSPACE:
+        if (e.key.repeat) return std::nullopt;
+        return NavKey::Cancel;
+      default:
+        return std::nullopt;
+    }
+  }
+  if (e.type == SDL_CONTROLLERBUTTONDOWN) {
+    switch (e.cbutton.button) {
+      case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        return NavKey::Up;
+      case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        return NavKey::Down;
+      case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return NavKey::Left;
+      case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return NavKey::Right;
+      case SDL_CONTROLLER_BUTTON_A:
+        return NavKey::Submit;
+      case SDL_CONTROLLER_BUTTON_B:
+        return NavKey::Cancel;
+      default:
+        return std::nullopt;
+    }
+  }
+  if (e.type == SDL_CONTROLLERAXISMOTION && (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ||
+                                             e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)) {
+    // One step each time the stick is pushed past half way, like a d-pad press.
+    int& held = stickHeld_[e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ? 0 : 1];
+    int now = e.caxis.value > 16000 ? 1 : e.caxis.value < -16000 ? -1 : 0;
+    bool step = now != 0 && now != held;
+    held = now;
+    if (!step) return std::nullopt;
+    if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) return now > 0 ? NavKey::Right : NavKey::Left;
+    return now > 0 ? NavKey::Down : NavKey::Up;  // SDL's stick y grows downwards
+  }
+  return std::nullopt;
+}
+
 void Player::HandleEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
@@ -333,11 +400,18 @@ void Player::HandleEvent(const SDL_Event& e) {
       break;
   }
   if (suspended_) return;
+  // Menus take navigation keys first; with no menu screen up they drive the game as before.
+  if (auto nav = NavKeyOf(e)) {
+    bool used = UiFocus::Get().Key(EventLayout(), *nav);
+    eventLayout_.reset();
+    if (used) return;
+  }
   const Vec2 size = DrawableSize();
   feed_.OnEvent(e, MouseScale(), size);
   // Canvases get the left button (and the first touch, which SDL reports as the mouse).
   if (e.type == SDL_MOUSEMOTION) {
     pointer_.Move(EventLayout(), Input::mousePosition());
+    if (pointer_.hovered()) UiFocus::Get().Hover(EventLayout(), pointer_.hovered());
   } else if ((e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) &&
              e.button.button == SDL_BUTTON_LEFT) {
     if (e.type == SDL_MOUSEBUTTONDOWN) {
@@ -432,6 +506,7 @@ void Player::RenderFrame() {
 
   UiLayout layout(size);
   ui_.Begin(dw, dh);
+  DrawTextLabels(ui_, dw, dh);
   ui_.Canvases(layout, pointer_);
   // Overlays say again each frame what they hold, so a control that went away lets go.
   feed_.ClearOverlay();
@@ -440,6 +515,7 @@ void Player::RenderFrame() {
     d(canvas);
   }
   if (showStats_) DrawStats(dw, dh);
+  DrawSavingNotice(dw, dh);
   ui_.End();
   lastDrawCalls_ = DrawCounter::calls;
 }
@@ -456,6 +532,20 @@ void Player::DrawStats(int w, int h) {
   UiRect box{6, float(h) - m.y - 14, m.x + 16, m.y + 8};
   ui_.Rect(box, {0, 0, 0, 0.6f});
   ui_.Label({box.x + 8, box.y + 4, m.x + 2, m.y}, text, px, "left", {1, 1, 0.6f, 1});
+}
+
+// A small line at the bottom centre (clear of the HUD's corners) while progress is not reaching the disk; it goes as soon as a
+// write succeeds again.
+void Player::DrawSavingNotice(int w, int h) {
+  const char* text = SavingNotice(Store::Get().saving());
+  if (!*text) return;
+  float px = std::max(11.0f, 14.0f * UiLayout::CanvasScale({1280, 720}, {float(w), float(h)}));
+  Vec2 m = ui_.Measure(text, px);
+  float pad = px * 0.5f;
+  UiRect box{(float(w) - m.x) * 0.5f - pad, 8, m.x + 2 * pad, m.y + pad};
+  ui_.Rect(box, {0, 0, 0, 0.55f});
+  ui_.Label({box.x + pad, box.y + pad * 0.5f, m.x + 2, m.y}, text, px, "left",
+            {1, 0.85f, 0.55f, 0.95f});
 }
 
 bool Player::ScreenshotDue() const {
@@ -539,8 +629,10 @@ int Player::Run() {
 
 bool Player::ShowTickedFrame() {
   SDL_Event e;
-  while (SDL_PollEvent(&e))
+  while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) quit_ = true;
+    if (auto nav = NavKeyOf(e)) UiFocus::Get().Key(UiLayout(DrawableSize()), *nav);
+  }
   if (!rendered_) RenderFrame();
   rendered_ = false;
   Present();
@@ -598,6 +690,24 @@ std::unique_ptr<ScriptWindow> ScriptWindow::Open(const PlayerOptions& options) {
 
 bool ScriptWindow::ShowFrame() {
   return impl_->player.ShowTickedFrame();
+}
+
+void ScriptWindow::PushKey(const std::string& name) {
+  static const std::pair<const char*, SDL_Keycode> kKeys[] = {
+      {"up", SDLK_UP},         {"down", SDLK_DOWN},    {"left", SDLK_LEFT},
+      {"right", SDLK_RIGHT},   {"enter", SDLK_RETURN}, {"escape", SDLK_ESCAPE},
+  };
+  for (auto& k : kKeys) {
+    if (name != k.first) continue;
+    for (Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)}) {
+      SDL_Event e{};
+      e.type = type;
+      e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+      e.key.keysym.sym = k.second;
+      e.key.keysym.scancode = SDL_GetScancodeFromKey(k.second);
+      SDL_PushEvent(&e);
+    }
+  }
 }
 
 ScriptWindow::~ScriptWindow() {

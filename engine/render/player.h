@@ -38,6 +38,9 @@ class ScriptWindow {
   static std::unique_ptr<ScriptWindow> Open(const PlayerOptions& options);
   // False once the window was closed.
   bool ShowFrame();
+  // Queues a key press and release (up, down, left, right, enter, escape) as the keyboard would;
+  // the menus take it when the next frame is shown.
+  void PushKey(const std::string& name);
   ~ScriptWindow();
 
  private:

@@ -156,7 +156,7 @@ void InstanceOf(const Transform& t, const MeshRenderer& r, float out[25], bool& 
 
 bool SceneRenderer::Init() {
   if (!mesh_.Build("mesh", kMeshVs, kMeshFs) || !depth_.Build("depth", kDepthVs, kDepthFs) ||
-      !sky_.Build("sky", kSkyVs, kSkyFs.c_str()))
+      !sky_.Build("sky", kSkyVs, kSkyFs.c_str()) || !terrain_.Init())
     return false;
   glGenVertexArrays(1, &skyVao_);
   glGenBuffers(1, &instanceVbo_);
@@ -175,6 +175,7 @@ void SceneRenderer::Shutdown() {
   }
   meshes_.clear();
   textures_.Clear();
+  terrain_.Shutdown();
   if (shadowTex_) glDeleteTextures(1, &shadowTex_);
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
   shadowTex_ = shadowFbo_ = 0;
@@ -276,19 +277,33 @@ void SceneRenderer::Collect(Vec3 eye, Vec3 forward, bool detail) {
   stats_.objects = int(items_.size());
 }
 
-// Particles are small cubes thrown up and out from the system's object, born at the system's
-// rate and shrinking over a short life; where each goes is fixed by its birth number, so a
-// paused game shows them frozen.
+// Particles are soft round billboards thrown up and out from the system's object, born at the
+// system's rate and shrinking and fading over a short life; where each goes is fixed by its birth
+// number, so a paused game shows them frozen.
 void SceneRenderer::CollectParticles(Vec3 eye, Vec3 forward, bool detail) {
   particleMaterials_.clear();
-  GpuMesh* cube = nullptr;
+  GpuMesh* quad = nullptr;
   constexpr float kLife = 0.8f;
+  static const std::shared_ptr<Texture> puff = [] {
+    auto t = std::make_shared<Texture>();
+    t->name = "particle";
+    t->pattern = "dot";
+    t->size = 32;
+    return t;
+  }();
+  const Camera* cam = Camera::Current();
+  if (!cam) return;
+  const Quat cq = cam->transform().rotation();
+  const Vec3 right = cq * Vec3::right(), up = cq * Vec3::up();
   for (ParticleSystem* ps : Engine::Get().FindObjectsOfType<ParticleSystem>()) {
     if (!ps->isPlaying() || ps->rate <= 0) continue;
-    if (!cube && !(cube = Mesh("box", false))) return;
+    if (!quad && !(quad = Mesh("plane", false))) return;
     Material& m = particleMaterials_.emplace_back();
     m.shader = "unlit";
     m.color = ps->startColor;
+    // Blended, so the puff's soft edge shows.
+    m.color.a = std::min(m.color.a, 0.95f);
+    const GLuint tex = textures_.Get(puff, false);
     const float t = Time::time - ps->playStartedAt;
     const int limit = detail ? 64 : 24;
     const int newest = int(std::floor(t * ps->rate));
@@ -306,21 +321,25 @@ void SceneRenderer::CollectParticles(Vec3 eye, Vec3 forward, bool detail) {
       float a = float(h & 0xffff) / 65535.0f * 2 * kPi;
       float spread = float((h >> 16) & 0xff) / 255.0f;
       Vec3 vel{std::cos(a) * spread * 1.2f, 1.5f + spread, std::sin(a) * spread * 1.2f};
-      float size = std::max(ps->startSize, 0.01f) * (1 - 0.6f * age / kLife);
+      float size = std::max(ps->startSize, 0.01f) * 2 * (1 - 0.6f * age / kLife);
       Item it{};
-      it.mesh = cube;
+      it.mesh = quad;
       it.material = &m;
-      it.texture = textures_.white();
+      it.texture = tex;
       it.caster = false;
-      it.flat = false;
-      it.blended = m.color.a < 0.999f;
+      it.flat = true;
+      it.blended = true;
       it.centre = origin + vel * age;
       it.radius = size;
       it.depth = Dot(it.centre - eye, forward);
-      Mat4 model = Mat4::TRS(it.centre, Quat::identity(), {size, size, size});
-      std::memcpy(it.inst, model.m, sizeof(float) * 16);
-      float inv = 1 / size;
-      const float normal[9] = {inv, 0, 0, 0, inv, 0, 0, 0, inv};
+      // The plane's up side faces the camera: x along the view's right, y towards the eye.
+      Vec3 ax = right * size, ay = Normalized(eye - it.centre) * size, az = up * size;
+      if (Dot(Cross(ax, ay), az) < 0) az = az * -1.0f;
+      const float model[16] = {ax.x, ax.y, ax.z, 0, ay.x,        ay.y,        ay.z,        0,
+                               az.x, az.y, az.z, 0, it.centre.x, it.centre.y, it.centre.z, 1};
+      std::memcpy(it.inst, model, sizeof model);
+      Vec3 ny = ay / (size * size);
+      const float normal[9] = {0, 0, 0, ny.x, ny.y, ny.z, 0, 0, 0};
       std::memcpy(it.inst + 16, normal, sizeof normal);
       items_.push_back(it);
     }
@@ -564,7 +583,23 @@ void SceneRenderer::Render(int width, int height) {
   bool blending = false;
   bool skyDrawn = false;
   auto drawSky = [&] {
-    // Last of the opaque work: only pixels nothing covered are shaded.
+    // Terrains after the other opaque work, as the ground goes last; then the sky, so only
+    // pixels nothing covered are shaded.
+    glDisable(GL_CULL_FACE);
+    TerrainFrame tf{viewProj,
+                    lightViewProj,
+                    shadows ? shadowTex_ : 0u,
+                    lightDir,
+                    RGB(lightColor),
+                    RGB(RenderSettings::ambientLight),
+                    eye,
+                    RGB(RenderSettings::fogColor),
+                    RenderSettings::fog,
+                    0.004f};
+    if (blending) glDisable(GL_BLEND), glDepthMask(GL_TRUE);
+    stats_.terrains = terrain_.Draw(tf, textures_, detail);
+    if (blending) glEnable(GL_BLEND), glDepthMask(GL_FALSE);
+    glEnable(GL_CULL_FACE);
     if (sky) DrawSky(*sky, right, up, fwd, std::tan(cam->fieldOfView * kDeg2Rad * 0.5f), aspect);
     skyDrawn = true;
     mesh_.Use();

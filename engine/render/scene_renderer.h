@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/render/gl_util.h"
+#include "engine/render/terrain_renderer.h"
 #include "engine/render/texture_cache.h"
 #include "engine/render_data/render_data.h"
 
@@ -18,6 +19,7 @@ namespace engine::render {
 struct SceneStats {
   int objects = 0;
   int batches = 0;
+  int terrains = 0;
   bool shadows = false;
   bool camera = false;
 };
@@ -83,6 +85,7 @@ class SceneRenderer {
   int shadowSize_ = 0;
   std::unordered_map<std::string, GpuMesh> meshes_;
   TextureCache textures_;
+  TerrainRenderer terrain_;
   std::unordered_set<std::string> warnedMeshes_;
   std::vector<Item> items_;
   std::vector<Batch> batches_, shadowBatches_;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/audio/resample.h"
 #include "engine/log.h"
 
 namespace engine::render {
@@ -27,31 +28,14 @@ void RenderVoice(int, void* stream, int len, void* udata) {
 void SdlMixerAudio::Render(Voice& voice, void* stream, int len) {
   Voice* v = &voice;
   const std::vector<float>& s = v->clip->samples;
-  const auto n = double(s.size());
   const int frameBytes = v->outChannels * (v->floatOutput ? 4 : 2);
   const int frames = len / frameBytes;
-  const double step = v->step.load(std::memory_order_relaxed);
-  const bool loop = v->loop.load(std::memory_order_relaxed);
-  double pos = v->position;
+  ClipReader reader;
+  reader.position = v->position;
+  reader.step = v->step.load(std::memory_order_relaxed);
+  reader.loop = v->loop.load(std::memory_order_relaxed);
   for (int f = 0; f < frames; ++f) {
-    float x = 0;
-    if (n > 0) {
-      if (pos >= n) {
-        if (loop) {
-          pos = std::fmod(pos, n);
-        } else {
-          v->ended.store(true, std::memory_order_relaxed);
-        }
-      }
-      if (pos < n) {
-        auto i = size_t(pos);
-        float frac = float(pos - double(i));
-        size_t j = i + 1 < s.size() ? i + 1 : (loop ? 0 : i);
-        x = s[i] + (s[j] - s[i]) * frac;
-        pos += step;
-      }
-    }
-    x = Clamp(x, -1, 1);
+    float x = Clamp(reader.Next(s), -1, 1);
     if (v->floatOutput) {
       auto* out = static_cast<float*>(stream) + f * v->outChannels;
       for (int c = 0; c < v->outChannels; ++c) out[c] = x;
@@ -61,7 +45,8 @@ void SdlMixerAudio::Render(Voice& voice, void* stream, int len) {
       for (int c = 0; c < v->outChannels; ++c) out[c] = sample;
     }
   }
-  v->position = pos;
+  if (reader.ended) v->ended.store(true, std::memory_order_relaxed);
+  v->position = reader.position;
 }
 
 int SdlMixerAudio::channelsInUse() const {
@@ -160,7 +145,8 @@ void SdlMixerAudio::Play(AudioSource& source, const AudioClip& clip, bool oneSho
   Start(channel, std::move(held), oneShot ? 0.0 : double(source.time()), !oneShot && source.loop,
         source.pitch);
   float vol = source.mute ? 0 : source.volume * (oneShot ? source.oneShotVolume : 1.0f);
-  Mix_Volume(channel, int(std::lround(Clamp01(vol * AudioListener::volume()) * MIX_MAX_VOLUME)));
+  vol *= AudioMix::Of(source) * AudioListener::volume();
+  Mix_Volume(channel, int(std::lround(Clamp01(vol) * MIX_MAX_VOLUME)));
 }
 
 void SdlMixerAudio::Stop(AudioSource& source) {
@@ -196,7 +182,7 @@ void SdlMixerAudio::Update(const std::vector<AudioSource*>& sources, float liste
         return;
       }
       v.step = Step(*v.clip, s.pitch);
-      float vol = audible ? Clamp01(s.volume * scale * listenerVolume) : 0.0f;
+      float vol = audible ? Clamp01(s.volume * scale * AudioMix::Of(s) * listenerVolume) : 0.0f;
       Mix_Volume(channel, int(std::lround(vol * MIX_MAX_VOLUME)));
     };
     if (slots.main >= 0) voices_[size_t(slots.main)].loop = s.loop;

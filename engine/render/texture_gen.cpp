@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/log.h"
+#include "engine/render/surface_patterns.h"
 
 namespace engine::render {
 namespace {
@@ -85,6 +86,7 @@ Pixels GenerateTexture(const Texture& t) {
       LogWarning("texture '" + t.name + "': pixel data does not match its width x height");
     return Missing();
   }
+  if (IsSurfacePattern(t.pattern)) return SurfaceTexture(t);
   const int n = std::clamp(t.size, 1, 2048);
   const float scale = t.scale > 0 ? t.scale : 1.0f;
   const int cells = std::max(1, int(std::lround(scale)));
@@ -110,6 +112,11 @@ Pixels GenerateTexture(const Texture& t) {
         float du = fu - std::floor(fu), dv = fv - std::floor(fv);
         const float line = 0.06f;
         c = (du < line || dv < line) ? t.b : t.a;
+      } else if (t.pattern == "dot") {
+        // A soft round puff: white, alpha falling off from the centre.
+        float d = std::hypot(u - 0.5f, v - 0.5f) * 2;
+        float f = Clamp01(1 - d);
+        c = {1, 1, 1, f * f * (3 - 2 * f)};
       } else if (t.pattern == "gradient") {
         c = Mix(t.a, t.b, v);
       } else if (t.pattern != "solid") {

@@ -1,5 +1,7 @@
 #include "engine/render/ui_renderer.h"
 
+#include "engine/ui/ui_focus.h"
+
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -231,7 +233,25 @@ Color UiRenderer::Tint(const GameObject& g, Color c, const UiPointer& pointer) c
   if (!b->interactable) return {c.r * 0.78f, c.g * 0.78f, c.b * 0.78f, c.a * 0.5f};
   if (pointer.pressed() == b && pointer.hovered() == b) return Mul(c, 0.72f);
   if (pointer.hovered() == b || pointer.pressed() == b) return Mul(c, 0.9f);
+  if (UiFocus::Get().focused() == b)
+    return {std::min(1.0f, c.r * 1.15f + 0.06f), std::min(1.0f, c.g * 1.15f + 0.06f),
+            std::min(1.0f, c.b * 1.15f + 0.06f), c.a};
   return c;
+}
+
+void UiRenderer::FocusRing(const UiLayout& layout) {
+  const Component* f = UiFocus::Get().focused();
+  const UiNode* n = f ? layout.Find(f->gameObject()) : nullptr;
+  if (!n) return;
+  // A bright frame just outside the widget, thick enough to see across a room.
+  float t = std::max(2.0f, 4.0f * n->scale), gap = std::max(2.0f, 3.0f * n->scale);
+  UiRect r{n->screen.x - gap - t, n->screen.y - gap - t, n->screen.w + 2 * (gap + t),
+           n->screen.h + 2 * (gap + t)};
+  const Color c{1.0f, 0.85f, 0.2f, 1};
+  Rect({r.x, r.y, r.w, t}, c);
+  Rect({r.x, r.y + r.h - t, r.w, t}, c);
+  Rect({r.x, r.y, t, r.h}, c);
+  Rect({r.x + r.w - t, r.y, t, r.h}, c);
 }
 
 void UiRenderer::SliderVisual(const Slider& s, const UiRect& r, bool dragging) {
@@ -249,6 +269,8 @@ void UiRenderer::SliderVisual(const Slider& s, const UiRect& r, bool dragging) {
 }
 
 void UiRenderer::Canvases(const UiLayout& layout, const UiPointer& pointer) {
+  // The focus follows screens opening and closing before anything is drawn with it.
+  UiFocus::Get().Refresh(layout);
   // A slider's own track and handle go over its children, which are its frame and labels.
   struct Pending {
     const Slider* slider;
@@ -279,6 +301,7 @@ void UiRenderer::Canvases(const UiLayout& layout, const UiPointer& pointer) {
         Label(n.screen, t->text, float(t->fontSize) * n.scale, t->alignment, t->color);
   }
   flush(-1, nullptr);
+  FocusRing(layout);
 }
 
 }  // namespace engine::render

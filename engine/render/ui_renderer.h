@@ -43,6 +43,7 @@ class UiRenderer {
   const TextEntry* TextTexture(const std::string& text, int px, int wrap, int align);
   void SliderVisual(const Slider& s, const UiRect& r, bool dragging);
   Color Tint(const GameObject& g, Color c, const UiPointer& pointer) const;
+  void FocusRing(const UiLayout& layout);
 
   Program quad_;
   GLuint vao_ = 0;

@@ -6,9 +6,12 @@
 // it returns, so a value survives the process being killed the moment Set is back. The store owns
 // the file alone: an exclusive lock on <data folder>/prefs.lock keeps a second running game away.
 //
-// Faults never stop the game. A damaged file is moved aside (kept for the player) and the game
-// starts from defaults; an unusable folder, or one held by another running game, leaves the game
-// on an in-memory store that forgets everything at exit. Each fault is one log line.
+// Faults never stop the game and never hide saved progress. A damaged file is moved aside (kept
+// for the player) and every value that can still be read from it is carried into a fresh one. A
+// file that cannot be written is played read-only with its saved values, and a write the disk
+// refuses (full) is kept in play; either way saving is retried and resumes by itself. An unusable
+// folder, or one held by another running game, leaves the game on an in-memory store. Each fault
+// is one log line, and one more when saving works again.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -30,6 +33,16 @@ class Store {
     Recovered,       // the file was damaged, moved aside, and a fresh one started
     FolderUnusable,  // the folder or file could not be created or written: in memory
     InUse,           // another running game holds the folder: in memory
+    ReadOnly,        // the file is read but cannot be written; writes are retried
+  };
+
+  // Whether changes reach the file, for the player's on-screen notice.
+  enum class Saving {
+    Yes,       // every change so far is in the file (or the store is in memory by choice)
+    ReadOnly,  // the file cannot be written: changes last until the game closes unless it can be
+               // written again before then
+    Failing,   // the last write was refused (a full disk); unsaved changes are retried
+    Never,     // no usable file at all this session
   };
 
   // The store everyone uses; an in-memory store until Open.
@@ -52,6 +65,12 @@ class Store {
 
   bool inMemory() const;
   Status status() const;
+  Saving saving() const;
+  // Changes in play that are not in the file yet.
+  size_t unsavedChanges() const;
+  // Tries at once to write what is unsaved (reopening a read-only file for writing); true when
+  // nothing is left unsaved. Writes also retry on their own, at most every two seconds.
+  bool RetrySave();
   // The database file, empty while in memory.
   const std::filesystem::path& path() const;
 
@@ -67,5 +86,7 @@ class Store {
 };
 
 const char* StoreStatusName(Store::Status s);
+// A short text for the player about saving, empty while everything is saved.
+const char* SavingNotice(Store::Saving s);
 
 }  // namespace engine

@@ -70,7 +70,9 @@ HAULER_COMPONENT(AdsIds_ZQ) {
 
 [[maybe_unused]] const bool kStatics = [] {
   using engine::ValueText;
-  engine::RegisterStatic("AdsIds_ZQ", "adsCount", [] { return ValueText(AdsIds_ZQ::adsCount); });
+  engine::RegisterStatic(
+      "AdsIds_ZQ", "adsCount", [] { return ValueText(AdsIds_ZQ::adsCount); },
+      [](const std::string& v) { return engine::StaticIntFrom(v, AdsIds_ZQ::adsCount); });
   engine::RegisterStatic("AdsIds_ZQ", "AdPriority0",
                          [] { return ValueText(AdsIds_ZQ::AdPriority0); });
   engine::RegisterStatic("AdsIds_ZQ", "AdPriority1",

@@ -52,7 +52,9 @@ void Data::Start() {
 HAULER_COMPONENT(Data) {}
 
 [[maybe_unused]] const bool kStatics = [] {
-  engine::RegisterStatic("Data", "AdType", [] { return engine::ValueText(Data::AdType); });
+  engine::RegisterStatic(
+      "Data", "AdType", [] { return engine::ValueText(Data::AdType); },
+      [](const std::string& v) { return engine::StaticIntFrom(v, Data::AdType); });
   return true;
 }();
 

@@ -43,15 +43,7 @@ void TriggerObject::OnTriggerEnter(engine::Collider& other) {
       engine::LogWarning("TriggerObject: finish reached but there is no LevelManger");
   }
   // 2. Crash zone.
-  if (hit->CompareTag("Failed") && IsOnce) {
-    IsOnce = false;
-    engine::LogDebug("Level failed");
-    StopVehicle();
-    if (auto* ui = UIManagerObject::instance.get())
-      ui->ShowLevelFailAfter(2, "Crashed!!! \n Drive carefully.");
-    else
-      engine::LogWarning("TriggerObject: crashed but there is no HUD controller");
-  }
+  if (hit->CompareTag("Failed") && IsOnce) Crash();
   // 3. Coin: deactivated, not destroyed, so the free-mode respawn can show it again.
   if (hit->CompareTag("coin")) {
     hit->SetActive(false);
@@ -72,6 +64,17 @@ void TriggerObject::OnTriggerEnter(engine::Collider& other) {
     AddNitrous(25);
     hit->SetActive(false);
   }
+}
+
+void TriggerObject::Crash() {
+  if (!IsOnce) return;
+  IsOnce = false;
+  engine::LogDebug("Level failed");
+  StopVehicle();
+  if (auto* ui = UIManagerObject::instance.get())
+    ui->ShowLevelFailAfter(2, "Crashed!!! \n Drive carefully.");
+  else
+    engine::LogWarning("TriggerObject: crashed but there is no HUD controller");
 }
 
 void TriggerObject::StopVehicle() {
@@ -148,6 +151,7 @@ HAULER_COMPONENT(TriggerObject) {
       .Op("MakeVehicleActive", &TriggerObject::MakeVehicleActive)
       .Op("MakeVehicleUnActive", &TriggerObject::MakeVehicleUnActive)
       .Op("SoundHangler", &TriggerObject::SoundHangler)
+      .Op("Crash", &TriggerObject::Crash)
       .Op("OffCamera", &TriggerObject::OffCamera)
       .Op("OffAllSoubnds", &TriggerObject::OffAllSoubnds)
       .Op("OffLapObject", &TriggerObject::OffLapObject)

@@ -34,6 +34,9 @@ class TriggerObject : public engine::Component {
   void OffAllSoubnds();
   void OffLapObject();
   void OffCoinEffect();
+  // The crash-zone reaction (once per visit, exclusive with the finish line), also for a
+  // vehicle that fell off the world in a mission.
+  void Crash();
 
  private:
   void StopVehicle();

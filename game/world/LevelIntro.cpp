@@ -1,8 +1,12 @@
 #include "game/world/LevelIntro.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/registry.h"
+#include "engine/time.h"
 #include "game/core/PrefsManager.h"
 #include "game/mission/LevelManger.h"
 #include "game/mission/ObjectiveHandler.h"
@@ -34,6 +38,9 @@ void EnableSpline(GameObject* g) {
 }  // namespace
 
 void LevelIntro::OnEnable() {
+  startedAt_ = engine::Time::time;
+  endedAt_ = -1;
+  if (skipPrompt) skipPrompt->SetActive(CompletedBefore());
   if (DontRotate && Cam && CamDummie) Cam->transform().SetRotation(CamDummie->transform.rotation());
   for (auto& g : ToEnable) SetActive(g, true);
   Invoke("EndIt", delay);
@@ -45,6 +52,7 @@ void LevelIntro::OnEnable() {
 }
 
 void LevelIntro::EndIt() {
+  endedAt_ = engine::Time::time;
   SetActive(CamDummie, false);
   if (Cam) Cam->gameObject()->SetActive(false);
   if (ObjectiveHandler::instance) {
@@ -58,6 +66,7 @@ void LevelIntro::EndIt() {
 }
 
 void LevelIntro::EndItAgain() {
+  if (skipPrompt) skipPrompt->SetActive(false);
   for (auto& g : ToEnable) SetActive(g, false);
   for (auto& g : ToDisable) SetActive(g, true);
   if (PrefsManager::GetCurrentLevel() == 6) {
@@ -84,6 +93,59 @@ void LevelIntro::ChangeForLevel3() {
   EnableSpline(At(ToEnable, 0));
 }
 
+// The environment's unlocked level is past this one once it has been completed.
+bool LevelIntro::CompletedBefore() const {
+  int level = PrefsManager::GetCurrentLevel();
+  int unlocked = 0;
+  switch (PrefsManager::GetLevelMode()) {
+    case 1:
+      unlocked = PrefsManager::GetSnowLevelLocking();
+      break;
+    case 2:
+      unlocked = PrefsManager::GetDesertLevelLocking();
+      break;
+    default:
+      unlocked = PrefsManager::GetLevelLocking();
+  }
+  return unlocked > level;
+}
+
+void LevelIntro::Skip() {
+  if (!CompletedBefore() || !isActiveAndEnabled()) return;
+  engine::LogDebug("LevelIntro: intro skipped");
+  // Each step still to come with the game time it would have run at: the level 3 car at 1 s,
+  // the camera's end, the level 1 car at 10 s (only while the hand-over has not come), the
+  // level 1 intro shot of the mission controller, and last the hand-over.
+  struct Step {
+    float at;
+    std::function<void()> run;
+  };
+  std::vector<Step> steps;
+  int level = PrefsManager::GetCurrentLevel();
+  float endAt = endedAt_ >= 0 ? endedAt_ : startedAt_ + delay;
+  float handOver = endAt + enableDelay;
+  if (IsInvoking("ChangeForLevel3"))
+    steps.push_back({startedAt_ + 1, [this] { ChangeForLevel3(); }});
+  bool ending = IsInvoking("EndIt");
+  if (ending) steps.push_back({endAt, [this] { EndIt(); }});
+  if (IsInvoking("ChangeForLevel1") && startedAt_ + 10 < handOver)
+    steps.push_back({startedAt_ + 10, [this] { ChangeForLevel1(); }});
+  LevelManger* manager = LevelManger::instance.get();
+  if (level == 1 && manager && manager->IsInvoking("MakeCameraAnimate"))
+    steps.push_back({startedAt_ + 10, [manager] {
+                       manager->CancelInvoke("MakeCameraAnimate");
+                       manager->MakeCameraAnimate();
+                     }});
+  std::stable_sort(steps.begin(), steps.end(),
+                   [](const Step& a, const Step& b) { return a.at < b.at; });
+  CancelInvoke();
+  for (Step& s : steps) {
+    s.run();
+    CancelInvoke("EndItAgain");  // EndIt schedules it; it comes last, below
+  }
+  EndItAgain();
+}
+
 GameObject* LevelIntro::Level6Prop() const {
   if (!LevelManger::instance || !LevelManger::instance->selectPlayer) return nullptr;
   GameObject* truck = LevelManger::instance->selectPlayer.get();
@@ -103,10 +165,12 @@ HAULER_COMPONENT(LevelIntro) {
       .Field("DontRotate", &LevelIntro::DontRotate)
       .Field("delay", &LevelIntro::delay)
       .Field("enableDelay", &LevelIntro::enableDelay)
+      .Field("skipPrompt", &LevelIntro::skipPrompt)
       .Op("EndIt", &LevelIntro::EndIt)
       .Op("EndItAgain", &LevelIntro::EndItAgain)
       .Op("ChangeForLevel1", &LevelIntro::ChangeForLevel1)
-      .Op("ChangeForLevel3", &LevelIntro::ChangeForLevel3);
+      .Op("ChangeForLevel3", &LevelIntro::ChangeForLevel3)
+      .Op("Skip", &LevelIntro::Skip);
 }
 
 }  // namespace game

@@ -18,6 +18,9 @@ class LevelIntro : public engine::Component {
   bool DontRotate = false;                       // copy the rig's rotation to the camera
   float delay = 0;                               // seconds of game time from activation to EndIt
   float enableDelay = 0;                         // seconds of game time from EndIt to EndItAgain
+  // Shown while a level the player has completed before may have its intro skipped; its
+  // full-screen button (Enter, A or a tap) calls Skip.
+  engine::GameObjectRef skipPrompt;
 
   void OnEnable() override;
 
@@ -25,10 +28,16 @@ class LevelIntro : public engine::Component {
   void EndItAgain();
   void ChangeForLevel1();
   void ChangeForLevel3();
+  // Replay only: every step still to come happens at once, in the order its timer would run it.
+  void Skip();
 
  private:
   // The first child of props[1] on the player's truck (hidden during the level 6 intro).
   engine::GameObject* Level6Prop() const;
+  bool CompletedBefore() const;
+
+  float startedAt_ = 0;  // game time of the activation
+  float endedAt_ = -1;   // game time EndIt ran, once it has
 };
 
 }  // namespace game

@@ -18,10 +18,8 @@ namespace {
 
 struct Load {
   std::uint64_t id;
-  std::string key;
+  std::string network, kind;
   float due;  // engine unscaled time
-  bool filled;
-  std::string error;
   AdSim::LoadDone done;
 };
 
@@ -96,7 +94,12 @@ void State::Poll() {
       ++it;
     }
   }
-  for (auto& l : due) AdSim::Post([l] { l.done(l.filled, l.error); });
+  // The fill is drawn when the load ends, so a rule changed meanwhile applies to it.
+  for (auto& l : due) {
+    AdRule rule = ReadAdRule(l.network, l.kind);
+    bool filled = Draw(l.network + "." + l.kind, rule);
+    AdSim::Post([l, filled, error = rule.error] { l.done(filled, error); });
+  }
   // Events posted while these run wait for the next frame.
   std::vector<std::function<void()>> now;
   now.swap(s.events);
@@ -162,10 +165,9 @@ AdRule ReadAdRule(std::string_view network, std::string_view kind) {
 
 std::uint64_t AdSim::StartLoad(std::string_view network, std::string_view kind, LoadDone done) {
   AdRule rule = ReadAdRule(network, kind);
-  std::string key = std::string(network) + "." + std::string(kind);
   State& s = S();
-  Load l{++s.lastId,      key,        engine::Time::unscaledTime + rule.loadSeconds,
-         Draw(key, rule), rule.error, std::move(done)};
+  Load l{++s.lastId, std::string(network), std::string(kind),
+         engine::Time::unscaledTime + rule.loadSeconds, std::move(done)};
   s.loads.push_back(std::move(l));
   return s.lastId;
 }

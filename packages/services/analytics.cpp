@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/log.h"
+#include "engine/settings.h"
 #include "engine/store/store.h"
 #include "engine/time.h"
 #include "engine/utc.h"
@@ -21,6 +22,24 @@ int g_dropped = 0;
 
 std::string UtcNow() {
   return engine::UtcText("%Y-%m-%dT%H:%M:%SZ");
+}
+
+// The file is kept under a size limit: once the next line would pass it, the file becomes the one
+// earlier file (replacing the one before) and a new one starts.
+void RollIfFull(const std::filesystem::path& file, size_t next) {
+  int limit = engine::Settings::Get().GetInt("analytics.maxFileBytes", 512 * 1024);
+  std::error_code ec;
+  auto size = std::filesystem::file_size(file, ec);
+  if (ec || size == 0 || size + next <= size_t(limit < 0 ? 0 : limit)) return;
+  std::filesystem::path earlier = file;
+  earlier += ".1";
+  std::filesystem::rename(file, earlier, ec);
+  if (ec)
+    engine::LogWarning("analytics: cannot roll " + file.string() + " over (" + ec.message() +
+                       "); it grows on");
+  else
+    engine::LogInfo("analytics: " + file.filename().string() + " reached " + std::to_string(limit) +
+                    " bytes; the earlier events are now in " + earlier.filename().string());
 }
 
 }  // namespace
@@ -69,6 +88,7 @@ void Analytics::ProgressionEvent(ProgressionStatus status, std::string_view name
   std::filesystem::path file = EventFile();
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);  // as the store does
+  RollIfFull(file, line.size());
   errno = 0;
   std::ofstream out(file, std::ios::app | std::ios::binary);
   if (out) out.write(line.data(), std::streamsize(line.size()));

@@ -1,7 +1,9 @@
 #pragma once
 // Analytics stand-in: progression events (start, complete, fail) with a name. Each event is one
 // JSON line appended to <data folder>/analytics.jsonl and one log line. Reporting never stops
-// the game: a file that cannot be written costs one error line and the event is dropped.
+// the game: a file that cannot be written costs one error line and the event is dropped. The file
+// rolls over to analytics.jsonl.1 at a size limit (setting analytics.maxFileBytes), so the two
+// files together stay under twice the limit.
 #include <filesystem>
 #include <string>
 #include <string_view>

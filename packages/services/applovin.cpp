@@ -17,6 +17,7 @@ struct State {
   bool interReady = false, incentReady = false;
   std::uint64_t interLoad = 0, incentLoad = 0;
   int generation = 0;
+  int incentRequests = 0;
 };
 
 State& S() {
@@ -56,11 +57,15 @@ void AppLovin::InitializeSdk() {
 const std::string& AppLovin::sdkKey() {
   return S().sdkKey;
 }
+int AppLovin::incentLoadRequests() {
+  return S().incentRequests;
+}
 bool AppLovin::initialized() {
   return S().initialized;
 }
 
 void AppLovin::LoadRewardedInterstitial() {
+  S().incentRequests++;
   StartLoad("incentivised", S().incentReady, S().incentLoad, nullptr);
 }
 bool AppLovin::IsIncentReady() {

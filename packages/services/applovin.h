@@ -27,6 +27,9 @@ class AppLovin {
   // Delivers an event text to the listener now (simulator and scenario scripts).
   static void SendEvent(const std::string& text);
   static const std::string& sdkKey();
+  // Loads of the incentivised interstitial asked for since the last Reset (a load already on its
+  // way is not started again).
+  static int incentLoadRequests();
   static bool initialized();
   static void Reset();
 };

@@ -125,6 +125,7 @@ void RemoteConfig::Start() {
 }
 
 int RemoteConfig::GetInt(std::string_view key, int def) {
+  Start();
   const nlohmann::json* v = Find(key);
   if (!v) return def;
   if (v->is_number_integer()) {
@@ -137,6 +138,7 @@ int RemoteConfig::GetInt(std::string_view key, int def) {
 }
 
 bool RemoteConfig::GetBool(std::string_view key, bool def) {
+  Start();
   const nlohmann::json* v = Find(key);
   if (!v) return def;
   if (v->is_boolean()) return v->get<bool>();

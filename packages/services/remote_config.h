@@ -14,7 +14,8 @@ namespace services {
 
 class RemoteConfig {
  public:
-  // Reads the file and starts the fetch; later calls do nothing until Reset.
+  // Reads the file and starts the fetch; later calls do nothing until Reset. The first read
+  // starts it when nobody did.
   static void Start();
   static int GetInt(std::string_view key, int def);
   static bool GetBool(std::string_view key, bool def);

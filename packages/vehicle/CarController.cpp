@@ -5,9 +5,13 @@
 
 #include "engine/game_object.h"
 #include "engine/input.h"
+#include "engine/physics/collider.h"
 #include "engine/registry.h"
 #include "engine/time.h"
 #include "packages/vehicle/ActivePlayerVehicle.h"
+#include "packages/vehicle/DriveAxes.h"
+#include "packages/vehicle/Handling.h"
+#include "packages/vehicle/TouchControls.h"
 
 namespace vehicle {
 
@@ -130,16 +134,57 @@ void CarController::ReadInput() {
     return;
   }
   using engine::Input;
-  input_.throttle = engine::Clamp(Input::GetAxis(engine::axis::kThrottle), 0, 1);
-  input_.brake = engine::Clamp(Input::GetAxis(engine::axis::kBrake), 0, 1);
-  input_.steer = engine::Clamp(Input::GetAxis(engine::axis::kSteer), -1, 1);
+  // The controls turn this frame's device state into the driving axes before the first step.
+  TouchControls::ApplyThisFrame();
+  input_.throttle = engine::Clamp(Input::GetAxis(vehicle::axis::kThrottle), 0, 1);
+  input_.brake = engine::Clamp(Input::GetAxis(vehicle::axis::kBrake), 0, 1);
+  input_.steer = engine::Clamp(Input::GetAxis(vehicle::axis::kSteer), -1, 1);
   input_.handbrake = Input::GetButton(engine::button::kHandbrake);
   input_.nitrous = Input::GetButton(engine::button::kNitrous);
 }
 
+// Heavier by what it carries, with the centre of mass raised towards the load.
+void CarController::WeighLoad(engine::Rigidbody* rb) {
+  if (!rb || (!load && emptyMass_ < 0)) return;
+  if (emptyMass_ < 0) {
+    emptyMass_ = rb->mass;
+    emptyCentre_ = rb->centerOfMass;
+  }
+  int count = 0;
+  if (load && load->activeInHierarchy())
+    for (auto* c : load->GetComponentsInChildren<engine::Collider>())
+      if (c->enabled() && !c->isTrigger) ++count;
+  if (count == loadCount_) return;
+  loadCount_ = count;
+  float carried = loadMass * float(count);
+  float total = emptyMass_ + carried;
+  rb->mass = total;
+  engine::Vec3 centre = emptyCentre_;
+  centre.y = (emptyCentre_.y * emptyMass_ + loadHeight * carried) / std::max(total, 1.0f);
+  rb->centerOfMass = centre;
+}
+
 void CarController::FixedUpdate() {
   ReadInput();
+  WeighLoad(rigidbody());
   ApplyToWheels(engine::Time::fixedDeltaTime);
+}
+
+// Each steered wheel turns about the same point on the line of the fixed axle (the inner wheel
+// more than the outer), so neither scrubs the other sideways through a tight turn.
+float CarController::WheelAngle(const WheelCollider& w, float angle, bool front) const {
+  float sign = front ? 1.0f : -1.0f;
+  if (ackermann <= 0 || std::fabs(angle) < 0.01f) return sign * angle;
+  engine::Vec3 f, r;
+  Axles(f, r);
+  float base = engine::Distance(f, r);
+  if (base < 0.1f) return sign * angle;
+  float x = transform().InverseTransformPoint(w.transform().position()).x;
+  float centre = base / std::tan(std::fabs(angle) * engine::kDeg2Rad);  // to the turn's side
+  float across = angle > 0 ? centre - x : centre + x;
+  float exact = std::atan2(base, std::max(across, 0.05f)) * engine::kRad2Deg;
+  float own = engine::LerpF(std::fabs(angle), exact, engine::Clamp01(ackermann));
+  return sign * (angle > 0 ? own : -own);
 }
 
 void CarController::ApplyToWheels(float dt) {
@@ -179,12 +224,24 @@ void CarController::ApplyToWheels(float dt) {
     nitrous = std::max(0.0f, nitrous - nitrousPerSecond * dt);
   }
 
-  // Top speed: the drive fades out over the last tenth.
+  // Engine: its force follows the torque curve and runs out at top speed.
   float limit = drive >= 0 ? topSpeed + (boosting_ ? nitrousTopSpeed : 0) : reverseSpeed;
   bool sameWay = (drive > 0 && v >= 0) || (drive < 0 && v <= 0);
-  if (sameWay) drive *= engine::Clamp01((limit - kmh) / std::max(limit * 0.1f, 1.0f));
+  if (sameWay) drive *= TorqueShare(drive > 0 ? torqueCurve : std::vector<float>{}, kmh, limit);
 
   if (downforce > 0) rb->AddForce(transform().up() * (-downforce * v * v));
+  if (cornerDrag > 0) {
+    engine::Vec3 vel = rb->velocity();
+    float across = engine::Length(vel);
+    bool onGround = false;
+    for (auto* list : {&front_, &rear_})
+      for (WheelCollider* w : *list) onGround = onGround || w->isGrounded();
+    if (onGround && across > 0.5f) {
+      float yawRate = engine::Dot(rb->angularVelocity(), transform().up());
+      float sideways = std::fabs(yawRate * across);  // m/s^2 it takes to turn like this
+      rb->AddForce(vel * (-cornerDrag * rb->mass * sideways / across));
+    }
+  }
 
   auto driven = [&](bool front) {
     auto mode = DriveWheels(driveWheels);
@@ -192,6 +249,7 @@ void CarController::ApplyToWheels(float dt) {
            (front ? mode == DriveWheels::Front : mode == DriveWheels::Rear);
   };
   size_t all = front_.size() + rear_.size();
+  float evenLoad = rb->mass * 9.81f / float(std::max<size_t>(all, 1));
   size_t drivenCount = (driven(true) ? front_.size() : 0) + (driven(false) ? rear_.size() : 0);
   for (bool front : {true, false})
     for (WheelCollider* w : front ? front_ : rear_) {
@@ -199,10 +257,17 @@ void CarController::ApplyToWheels(float dt) {
           driven(front) && drivenCount ? drive * motorForce / float(drivenCount) * w->radius : 0;
       w->brakeTorque = all ? brake * brakeForce / float(all) * w->radius : 0;
       bool steers = front != rearSteer;
-      w->steerAngle = steers ? (front ? angle : -angle) : 0;
+      w->steerAngle = steers ? WheelAngle(*w, angle, front) : 0;
       if (grip > 0) {
-        w->forwardFriction = grip;
-        w->sidewaysFriction = grip;
+        // Grip from how the tyre slid and how hard it was pressed on the last step.
+        float mu = grip;
+        engine::WheelHit hit;
+        if (w->GetGroundHit(hit))
+          mu *= SlipGrip(std::hypot(hit.sidewaysSlip, hit.forwardSlip), slipPeak, slipFull,
+                         slideGrip) *
+                LoadGrip(hit.force, evenLoad, loadSensitivity);
+        w->forwardFriction = mu;
+        w->sidewaysFriction = mu;
       }
       if (!front && input_.handbrake) {
         w->motorTorque = 0;
@@ -233,12 +298,22 @@ HAULER_COMPONENT(CarController) {
       .Field("handbrakeForce", &CarController::handbrakeForce)
       .Field("topSpeed", &CarController::topSpeed)
       .Field("reverseSpeed", &CarController::reverseSpeed)
+      .Field("torqueCurve", &CarController::torqueCurve)
       .Field("driveWheels", &CarController::driveWheels)
       .Field("maxSteerAngle", &CarController::maxSteerAngle)
       .Field("highSpeedSteerAngle", &CarController::highSpeedSteerAngle)
       .Field("steerSpeed", &CarController::steerSpeed)
       .Field("rearSteer", &CarController::rearSteer)
+      .Field("ackermann", &CarController::ackermann)
       .Field("grip", &CarController::grip)
+      .Field("slipPeak", &CarController::slipPeak)
+      .Field("slipFull", &CarController::slipFull)
+      .Field("slideGrip", &CarController::slideGrip)
+      .Field("loadSensitivity", &CarController::loadSensitivity)
+      .Field("load", &CarController::load)
+      .Field("loadMass", &CarController::loadMass)
+      .Field("loadHeight", &CarController::loadHeight)
+      .Field("cornerDrag", &CarController::cornerDrag)
       .Field("downforce", &CarController::downforce)
       .Field("nitrous", &CarController::nitrous)
       .Field("nitrousForce", &CarController::nitrousForce)

@@ -31,15 +31,34 @@ class CarController : public engine::Component {
   float handbrakeForce = 9000;  // on the rear wheels
   float topSpeed = 120;         // km/h
   float reverseSpeed = 20;      // km/h
+  // Share of motorForce from a standstill (first) to top speed (last), sampled evenly; empty
+  // gives full force up to the last tenth before top speed.
+  std::vector<float> torqueCurve;
   int driveWheels = int(DriveWheels::Rear);
   // Steering.
   float maxSteerAngle = 32;        // degrees at a standstill
   float highSpeedSteerAngle = 10;  // degrees at top speed
   float steerSpeed = 4;            // full lock per second the wheels turn; 0 turns at once
   bool rearSteer = false;          // forklifts steer with the back wheels
+  float ackermann = 1;             // 1: the inner wheel turns more, as on a real car; 0: alike
   // Grip: tyre friction coefficient given to every wheel; 0 leaves the wheels' own values.
   float grip = 1.3f;
+  // A sliding tyre grips less: all of `grip` up to slipPeak m/s of slip, falling to slideGrip
+  // of it at slipFull. A tyre pressed harder grips a little less for each newton
+  // (loadSensitivity), so weight thrown onto the outside wheels loses grip overall.
+  float slipPeak = 0.8f;
+  float slipFull = 3.0f;
+  float slideGrip = 0.75f;
+  float loadSensitivity = 0.15f;
+  // Tyres turning a car scrub off speed: this share of the sideways force it takes to turn
+  // acts as drag against the way it goes.
+  float cornerDrag = 0.0f;
   float downforce = 2;  // newtons per (m/s) squared, presses the car down at speed
+  // What the car carries: each collider active below `load` weighs loadMass kg at loadHeight
+  // metres up the car, so a loaded car is heavier, slower and rolls more.
+  engine::Ref<engine::GameObject> load;
+  float loadMass = 0;
+  float loadHeight = 2;
   // Nitrous: an amount (100 fills the gauge, nothing caps it) spent for extra thrust.
   float nitrous = 0;
   float nitrousForce = 5000;
@@ -86,8 +105,10 @@ class CarController : public engine::Component {
 
  private:
   void FindWheels();
+  void WeighLoad(engine::Rigidbody* rb);
   void ReadInput();
   void ApplyToWheels(float dt);
+  float WheelAngle(const engine::WheelCollider& w, float angle, bool front) const;
   void Release();
 
   DriveInput input_;
@@ -100,6 +121,10 @@ class CarController : public engine::Component {
   float currentMaxSteer_ = 0;
   bool boosting_ = false;
   bool soundStarted_ = false;
+  // The body's own mass and centre of mass, before any load; the load carried now.
+  float emptyMass_ = -1;
+  engine::Vec3 emptyCentre_;
+  int loadCount_ = 0;
 };
 
 }  // namespace vehicle

@@ -5,6 +5,7 @@
 #include "engine/game_object.h"
 #include "engine/registry.h"
 #include "engine/time.h"
+#include "packages/vehicle/ChaseView.h"
 
 namespace vehicle {
 
@@ -45,10 +46,21 @@ void ChaseCamera::Follow(float dt, bool snap) {
   heading_ = snap ? wanted : heading_ + DeltaAngle(heading_, wanted) * Ease(rotationSmoothing, dt);
   float h = heading_ * engine::kDeg2Rad;
   engine::Vec3 behind = {std::sin(h), 0, std::cos(h)};
-  engine::Vec3 place = at - behind * distance + engine::Vec3::up() * height;
+  engine::Vec3 right = {behind.z, 0, -behind.x};
+  // A vehicle that says how it wants to be framed gets its own view.
+  const ChaseView* view = t->GetComponent<ChaseView>();
+  float back = view ? view->distance : distance;
+  float up = view ? view->height : height;
+  float look = view ? view->lookHeight : lookHeight;
+  engine::Vec3 place = at - behind * back + engine::Vec3::up() * up;
+  engine::Vec3 aim = at + engine::Vec3::up() * look;
+  if (view) {
+    place += right * view->side;
+    aim += behind * view->lookAhead;
+  }
   engine::Transform& me = transform();
   me.SetPosition(snap ? place : engine::Lerp(me.position(), place, Ease(smoothing, dt)));
-  me.LookAt(at + engine::Vec3::up() * lookHeight);
+  me.LookAt(aim);
   followed_ = target.id();
 }
 

@@ -1,14 +1,15 @@
 #include "packages/vehicle/Driving.h"
 
 #include "engine/input.h"
+#include "packages/vehicle/DriveAxes.h"
 
 namespace vehicle {
 
 void HoldDriveInput(const DriveInput& in) {
   using engine::Input;
-  Input::SetAxis(engine::axis::kThrottle, in.throttle);
-  Input::SetAxis(engine::axis::kBrake, in.brake);
-  Input::SetAxis(engine::axis::kSteer, in.steer);
+  Input::SetAxis(vehicle::axis::kThrottle, in.throttle);
+  Input::SetAxis(vehicle::axis::kBrake, in.brake);
+  Input::SetAxis(vehicle::axis::kSteer, in.steer);
   Input::SetButton(engine::button::kHandbrake, in.handbrake);
   Input::SetButton(engine::button::kNitrous, in.nitrous);
 }

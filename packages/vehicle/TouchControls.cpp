@@ -6,10 +6,16 @@
 #include "engine/registry.h"
 #include "engine/store/store.h"
 #include "engine/time.h"
+#include "packages/vehicle/DriveAxes.h"
 
 namespace vehicle {
 
 namespace {
+// The canvas that writes the driving axes: the one enabled last.
+engine::Ref<TouchControls>& Current() {
+  static engine::Ref<TouchControls> current;
+  return current;
+}
 ControlType& Type() {
   static ControlType type = ControlType::Buttons;
   return type;
@@ -37,7 +43,37 @@ void TouchControls::Start() {
   ApplyStored(engine::Store::Get().GetInt("Controls", 0));
 }
 
+void TouchControls::OnEnable() {
+  Current() = this;
+}
+
+void TouchControls::OnDisable() {
+  // Hidden under a dialog with a key held: the car must not keep driving on what was last set.
+  LetGo();
+  if (Current().get() == this) Current() = nullptr;
+}
+
+void TouchControls::ApplyThisFrame() {
+  if (TouchControls* c = Current().get()) c->Apply();
+}
+
 void TouchControls::Update() {
+  Apply();
+}
+
+void TouchControls::LetGo() {
+  if (!writing_) return;
+  using engine::Input;
+  Input::SetAxis(axis::kSteer, 0);
+  Input::SetAxis(axis::kThrottle, 0);
+  Input::SetAxis(axis::kBrake, 0);
+  stick_ = {};
+  writing_ = false;
+}
+
+void TouchControls::Apply() {
+  if (appliedFrame_ == engine::Time::frameCount) return;
+  appliedFrame_ = engine::Time::frameCount;
   using engine::Input;
   float dt = engine::Time::unscaledDeltaTime;  // the controls work while the game is paused
   float x = Input::GetAxis(kDeviceX);
@@ -86,17 +122,13 @@ void TouchControls::Update() {
     }
   }
   if (active) {
-    Input::SetAxis(engine::axis::kSteer, steer);
-    Input::SetAxis(engine::axis::kThrottle, throttle);
-    Input::SetAxis(engine::axis::kBrake, brake);
+    Input::SetAxis(axis::kSteer, steer);
+    Input::SetAxis(axis::kThrottle, throttle);
+    Input::SetAxis(axis::kBrake, brake);
     writing_ = true;
-  } else if (writing_) {
+  } else {
     // Let go: the driving axes return to rest once, then are left to others.
-    Input::SetAxis(engine::axis::kSteer, 0);
-    Input::SetAxis(engine::axis::kThrottle, 0);
-    Input::SetAxis(engine::axis::kBrake, 0);
-    stick_ = {};
-    writing_ = false;
+    LetGo();
   }
 }
 

@@ -5,10 +5,11 @@
 // 1 steering wheel, 2 tilt, 3 joystick; any other value leaves the type as it was. The type is
 // the package's, shared by every canvas.
 //
-// The desktop player writes raw device state to the input layer as the axes "device.x" (left -1
-// .. right 1: arrow keys, A/D or the left stick) and "device.y" (down -1 .. up 1), and the mouse
-// as the pointer. The canvas only writes the driving axes while a device is in use, so a script
-// or test that sets them directly is never overridden.
+// The desktop player writes only raw device state: the axes "device.x" (left -1 .. right 1:
+// arrow keys, A/D or the left stick) and "device.y" (down -1 .. up 1), and the mouse as the
+// pointer. The canvas alone writes the driving axes, once a frame before the first fixed step
+// (the car asks for it), and only while a device is in use, so a script or test that sets them
+// directly is never overridden.
 #include "engine/component.h"
 #include "engine/math.h"
 
@@ -25,6 +26,9 @@ class TouchControls : public engine::Component {
   static void SetType(ControlType t);
   // Applies a stored "Controls" value; false (and no change) when it names no type.
   static bool ApplyStored(int value);
+  // Turns the device state into the driving axes through the active canvas; the first call of a
+  // frame does it, later ones in the same frame do nothing. Cars call it before they read input.
+  static void ApplyThisFrame();
 
   float wheelPixels = 200;     // mouse drag for a full turn of the steering wheel
   float wheelTurnRate = 2.5f;  // keyboard: full turns per second of the wheel
@@ -37,14 +41,19 @@ class TouchControls : public engine::Component {
   engine::Vec2 stick() const { return stick_; }
 
   void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
 
  private:
+  void Apply();
+  void LetGo();
   float wheel_ = 0;
   engine::Vec2 stick_;
   engine::Vec2 pressAt_;
   float wheelAtPress_ = 0;
   bool writing_ = false;
+  int appliedFrame_ = -1;
 };
 
 }  // namespace vehicle

@@ -18,8 +18,8 @@ TEST_F(InputTest, AxesAreClampedAndNeverNaN) {
   } cases[] = {{0.5f, 0.5f},       {-0.25f, -0.25f}, {3, 1},         {-7, -1},
                {std::nanf(""), 0}, {INFINITY, 1},    {-INFINITY, -1}};
   for (const auto& c : cases) {
-    Input::SetAxis(axis::kSteer, c.fed);
-    EXPECT_FLOAT_EQ(Input::GetAxis(axis::kSteer), c.read) << "fed " << c.fed;
+    Input::SetAxis("steer", c.fed);
+    EXPECT_FLOAT_EQ(Input::GetAxis("steer"), c.read) << "fed " << c.fed;
   }
   EXPECT_FLOAT_EQ(Input::GetAxis("never fed"), 0);
 }

@@ -215,6 +215,8 @@ TEST_F(PhysicsTest, Resting101StepsInsideATriggerGives101Stays) {
 // A body at rest falls asleep and keeps its reports; whatever touches, moves or takes away what
 // it rests on wakes it, and it reports what happens then.
 TEST_F(PhysicsTest, SleepingBodiesKeepTheirReportsAndWakeWhenDisturbed) {
+  EXPECT_FALSE(Physics::sleeping()) << "off unless turned on";
+  Physics::SetSleeping(true);
   GameObject* ground = Ground();
   GameObject* zone = Engine::Get().CreateObject("Spot");
   AddBox(zone, {4, 4, 4}, true);

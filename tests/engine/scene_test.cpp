@@ -353,15 +353,34 @@ TEST_F(Scenes, WidgetValuesStayInRangeWhateverTheSceneSays) {
   EXPECT_FLOAT_EQ(steps->value(), 0);
 }
 
-TEST_F(Scenes, OperationArgumentsConvertSafely) {
+// A bound argument of the wrong type is refused with a warning, never coerced into another value.
+TEST_F(Scenes, OperationArgumentsOfTheWrongTypeAreRefused) {
   auto* h = Engine::Get().CreateObject("H")->AddComponent<Holder>();
-  EXPECT_TRUE(CallOperation(*h, "AddInt", OpArg(2.9f)));
-  EXPECT_TRUE(CallOperation(*h, "AddInt", OpArg(1e30f)));
-  EXPECT_TRUE(CallOperation(*h, "AddInt", OpArg(-1e30f)));
-  EXPECT_TRUE(CallOperation(*h, "AddInt", OpArg(std::nanf(""))));
-  EXPECT_TRUE(CallOperation(*h, "AddInt", OpArg{}));
-  EXPECT_EQ(h->ints, (std::vector<int>{2, INT32_MAX, INT32_MIN, 0, 0}));
-  EXPECT_TRUE(CallOperation(*h, "SetRatio", OpArg(4)));
+  struct Case {
+    const char* op;
+    OpArg arg;
+    bool called;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"AddInt", OpArg(5), true, nullptr},
+      {"AddInt", OpArg(3.0f), true, nullptr},  // a whole-number slider's value
+      {"AddInt", OpArg{}, true, nullptr},      // a binding without an argument: the default
+      {"AddInt", OpArg(2.9f), false, "Holder.AddInt on 'H' takes an int, not the float 2.9"},
+      {"AddInt", OpArg(1e30f), false, "takes an int, not the float 1e+30"},
+      {"AddInt", OpArg(std::nanf("")), false, "takes an int, not the float nan"},
+      {"AddInt", OpArg(std::string("7")), false, "takes an int, not the string \"7\""},
+      {"SetRatio", OpArg(4), true, nullptr},
+      {"SetRatio", OpArg(std::string("x")), false, "takes a float, not the string \"x\""},
+  };
+  for (const Case& c : cases) {
+    LogCapture log;
+    EXPECT_EQ(CallOperation(*h, c.op, c.arg), c.called) << c.op;
+    if (c.warning) {
+      EXPECT_TRUE(log.Contains(LogLevel::Warning, c.warning)) << c.warning;
+    }
+  }
+  EXPECT_EQ(h->ints, (std::vector<int>{5, 3, 0}));
   EXPECT_EQ(h->floats, std::vector<float>{4});
   LogCapture log;
   EXPECT_FALSE(CallOperation(*h, "Nope"));
@@ -702,8 +721,38 @@ TEST_F(Loads, AsyncLoadAllowedFromTheStartSwitchesWhenDone) {
     Frames(1);
     ++frames;
   }
-  EXPECT_EQ(frames, SceneManager::kAsyncLoadFrames);
+  EXPECT_EQ(frames, 3) << "read, build the one root, resolve";
   EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 1);
+}
+
+TEST_F(Loads, AsyncProgressFollowsTheObjectsBuilt) {
+  // Four roots of 30 objects each: more than one frame's budget, so the build spreads out.
+  std::string roots;
+  for (int r = 0; r < 4; ++r) {
+    std::string children;
+    for (int c = 0; c < 29; ++c) children += std::string(c ? "," : "") + R"({"name":"C"})";
+    roots += std::string(r ? "," : "") + R"({"name":"R)" + std::to_string(r) +
+             R"(","children":[)" + children + "]}";
+  }
+  content_.Scene("big", R"({"objects":[)" + roots + "]}");
+  SceneManager::SetBuildList({"first", "second", "broken", "big"});
+  auto op = SceneManager::LoadSceneAsync(3);
+  op->allowSceneActivation = false;
+  std::vector<float> progress;
+  for (int i = 0; i < 8; ++i) {
+    Frames(1);
+    progress.push_back(op->progress());
+    EXPECT_EQ(Engine::Get().Find("/R0"), nullptr) << "nothing enters the world before the switch";
+  }
+  // read (1 of 122), one root a frame (30 each), then references.
+  const float expected[] = {0.9f * 1 / 122,  0.9f * 31 / 122, 0.9f * 61 / 122, 0.9f * 91 / 122,
+                            0.9f * 121 / 122, 0.9f,            0.9f,            0.9f};
+  for (size_t i = 0; i < progress.size(); ++i) EXPECT_NEAR(progress[i], expected[i], 1e-5) << i;
+  op->allowSceneActivation = true;
+  Frames(1);
+  EXPECT_TRUE(op->isDone());
+  ASSERT_NE(Engine::Get().Find("/R3"), nullptr);
+  EXPECT_EQ(Engine::Get().Find("/R3")->transform.childCount(), 29);
 }
 
 TEST_F(Loads, LoadByNameAndActiveSceneIndex) {

@@ -413,3 +413,200 @@ TEST(DataDirTest, FollowsXdgDataHomeThenHome) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// A file of 2000 saved values, key1..key2000 holding 1..2000, with small pages.
+void ManyValues(const fs::path& f) {
+  Sql(f,
+      "PRAGMA page_size=1024; CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER "
+      "NOT NULL, value) WITHOUT ROWID; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM "
+      "n WHERE i<2000) INSERT INTO prefs SELECT 'key' || i, 1, i FROM n;");
+}
+
+int KeptValues(Store& s) {
+  int kept = 0;
+  for (int i = 1; i <= 2000; ++i) {
+    int v = s.GetInt("key" + std::to_string(i), -1);
+    if (v == -1) continue;
+    EXPECT_EQ(v, i) << "a carried value is exactly the saved one";
+    ++kept;
+  }
+  return kept;
+}
+
+// Damage in one part of the file loses only what that part held.
+TEST_F(StoreTest, ValuesThatCanStillBeReadAreCarriedOverFromADamagedFile) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> damage;
+    int atLeast;  // values kept of 2000
+  };
+  const Case cases[] = {
+      {"one scribbled page",
+       [](const fs::path& f) {
+         std::string bytes = ReadBytes(f);
+         for (size_t i = 20 * 1024 + 8; i < 21 * 1024; i += 5) bytes[i] = char(0xA5);
+         WriteBytes(f, bytes);
+       },
+       1800},
+      {"one unexpected schema object",
+       [](const fs::path& f) { Sql(f, "CREATE TABLE notes (text TEXT);"); }, 2000},
+      {"a stray index", [](const fs::path& f) { Sql(f, "CREATE INDEX byvalue ON prefs(value);"); },
+       2000},
+      {"a row of the wrong type",
+       [](const fs::path& f) {
+         Sql(f, "UPDATE prefs SET value = 'text' WHERE key = 'key7'; CREATE TABLE junk (x);");
+       },
+       1999},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Store::Close();
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    ManyValues(dir / "prefs.db");
+    c.damage(dir / "prefs.db");
+    LogCapture log;
+    ASSERT_TRUE(Store::Open(dir));
+    EXPECT_EQ(store().status(), Store::Status::Recovered);
+    EXPECT_EQ(ErrorLines(log), 1);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "moved it aside as prefs.db.corrupt-"));
+    int kept = KeptValues(store());
+    EXPECT_GE(kept, c.atLeast);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "started afresh with the " + std::to_string(kept) +
+                                                  " saved value(s) that could still be read"));
+    // They are in the fresh file, not only in play.
+    Store::Close();
+    LogCapture again;
+    ASSERT_TRUE(Store::Open(dir));
+    EXPECT_EQ(store().status(), Store::Status::Open);
+    EXPECT_EQ(KeptValues(store()), kept);
+    EXPECT_EQ(ErrorLines(again), 0);
+    EXPECT_EQ(CorruptCopies(dir).size(), 1u);
+  }
+}
+
+// Runs `child` in a forked process (as an unprivileged user when the test runs as root, so that
+// file permissions hold), `parent` between its steps: the child writes one byte per step.
+int InChild(const std::function<int(int step)>& child, const std::function<void(int step)>& parent,
+            int steps) {
+  int toParent[2], toChild[2];
+  if (pipe(toParent) != 0 || pipe(toChild) != 0) return -1;
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(toParent[0]);
+    close(toChild[1]);
+    if (geteuid() == 0 && setuid(65534) != 0) _exit(90);
+    for (int i = 0; i < steps; ++i) {
+      int r = child(i);
+      if (r != 0) _exit(r);
+      char c = 's';
+      if (write(toParent[1], &c, 1) != 1 || read(toChild[0], &c, 1) != 1) _exit(91);
+    }
+    _exit(child(steps));
+  }
+  close(toParent[1]);
+  close(toChild[0]);
+  for (int i = 0; i < steps; ++i) {
+    char c;
+    if (read(toParent[0], &c, 1) != 1) break;
+    parent(i);
+    if (write(toChild[1], &c, 1) != 1) break;
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(toParent[0]);
+  close(toChild[1]);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+void Writable(const fs::path& dir, bool on) {
+  // Root-owned files are closed to the unprivileged child at 0644/0755 and open at 0666/0777.
+  const bool root = geteuid() == 0;
+  auto file = on ? fs::perms(0666) : (root ? fs::perms(0644) : fs::perms(0444));
+  auto folder = on ? fs::perms(0777) : (root ? fs::perms(0755) : fs::perms(0555));
+  for (auto& e : fs::directory_iterator(dir)) fs::permissions(e.path(), file);
+  fs::permissions(dir, folder);
+  fs::permissions(dir.parent_path(), fs::perms(0755));
+}
+
+TEST_F(StoreTest, AReadOnlyFileIsPlayedWithItsProgressAndSavingResumes) {
+  ASSERT_TRUE(Store::Open(dir));
+  store().SetInt("COINSEARNED", 120);
+  store().SetString("Mode", "challange");
+  Store::Close();
+  Writable(dir, false);
+
+  int result = InChild(
+      [&](int step) {
+        Store& s = Store::Get();
+        if (step == 0) {
+          LogCapture log;
+          if (!Store::Open(dir)) return 10;
+          if (s.status() != Store::Status::ReadOnly || s.saving() != Store::Saving::ReadOnly)
+            return 11;
+          if (s.GetInt("COINSEARNED", -1) != 120 || s.GetString("Mode") != "challange") return 12;
+          if (!log.Contains(LogLevel::Error, "cannot be written; playing with the saved progress"))
+            return 13;
+          s.SetInt("COINSEARNED", 130);
+          s.DeleteKey("Mode");
+          if (s.GetInt("COINSEARNED") != 130 || s.unsavedChanges() != 2) return 14;
+          if (s.RetrySave()) return 15;  // still read-only
+          return 0;
+        }
+        // The parent has made the file writable.
+        LogCapture log;
+        if (!s.RetrySave()) return 20;
+        if (s.saving() != Store::Saving::Yes || s.unsavedChanges() != 0) return 21;
+        if (!log.Contains(LogLevel::Info, "saving resumed with 2 unsaved change(s) written"))
+          return 22;
+        s.SetInt("LEVEL", 3);
+        Store::Close();
+        return 0;
+      },
+      [&](int) { Writable(dir, true); }, 1);
+  EXPECT_EQ(result, 0) << "1x: read-only open, 2x: resuming (see the child's steps)";
+  ASSERT_TRUE(Store::Open(dir));
+  EXPECT_EQ(store().GetInt("COINSEARNED"), 130);
+  EXPECT_FALSE(store().HasKey("Mode"));
+  EXPECT_EQ(store().GetInt("LEVEL"), 3);
+}
+
+TEST_F(StoreTest, AFullDiskKeepsChangesInPlayAndSavesThemOnceItTakesWritesAgain) {
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (!Store::Open(dir)) _exit(10);
+    Store& s = Store::Get();
+    s.SetInt("LEVEL", 1);
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit full{0, RLIM_INFINITY};
+    setrlimit(RLIMIT_FSIZE, &full);
+    LogCapture log;
+    for (int i = 1; i <= 5; ++i) s.SetInt("COINSEARNED", i * 10);
+    s.SetString("Mode", "challange");
+    if (s.saving() != Store::Saving::Failing || s.unsavedChanges() != 2) _exit(11);
+    if (ErrorLines(log) != 1 ||
+        !log.Contains(LogLevel::Error, "it is saved with the next change the disk takes"))
+      _exit(12);
+    rlimit room{RLIM_INFINITY, RLIM_INFINITY};
+    setrlimit(RLIMIT_FSIZE, &room);
+    s.SetInt("LEVEL", 2);
+    if (s.saving() != Store::Saving::Yes || s.unsavedChanges() != 0) _exit(13);
+    if (!log.Contains(LogLevel::Info, "works again; 3 unsaved change(s) written")) _exit(14);
+    _exit(0);  // no clean close: what is saved is in the file already
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << "11: not failing, 12: not said once, 13/14: not resumed";
+  ASSERT_TRUE(Store::Open(dir));
+  EXPECT_EQ(store().GetInt("COINSEARNED"), 50);
+  EXPECT_EQ(store().GetString("Mode"), "challange");
+  EXPECT_EQ(store().GetInt("LEVEL"), 2);
+}
+
+}  // namespace
+}  // namespace engine

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -508,6 +510,74 @@ TEST_F(Timing, StoppedRoutinesReleaseTheirFrames) {
   EXPECT_EQ(alive, 1);
   engine::ResetAll();
   EXPECT_EQ(alive, 0);
+}
+
+}  // namespace timing_test
+
+namespace timing_test {
+
+class StepCounter : public Component {
+ public:
+  int steps = 0;
+  void FixedUpdate() override { ++steps; }
+};
+HAULER_COMPONENT(StepCounter) {}
+
+// No time scale or step length can make one frame run fixed steps without end.
+TEST_F(Timing, AFrameRunsBoundedFixedStepsWhateverTheScale) {
+  struct Case {
+    float scale;
+    float frame;
+    int steps;            // fixed steps the frame runs
+    float scaleAfter;     // the time scale the loop kept
+    const char* warning;  // nullptr: none
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  const Case cases[] = {
+      {1, 1.0f / 60, 0, 1, nullptr},  // under one step
+      {100, 1.0f / 60, 83, 100, nullptr},
+      {100, 1.0f / 3, 100, 100, "fixed steps; dropped"},
+      {1e9f, 1.0f / 60, 0, 1, "time scale 1e+09 refused"},
+      {inf, 1.0f / 60, 0, 1, "time scale inf refused"},
+      {std::nanf(""), 1.0f / 60, 0, 1, "time scale nan refused"},
+      {-1, 1.0f / 60, 0, -1, nullptr},  // reads as paused
+  };
+  auto* counter = object_->AddComponent<StepCounter>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE("scale " + std::to_string(c.scale) + ", frame " + std::to_string(c.frame));
+    Time::timeScale = 1;
+    Engine::Get().Tick(0.01f);  // the frame before is a normal one
+    counter->steps = 0;
+    LogCapture log;
+    Time::timeScale = c.scale;
+    Engine::Get().Tick(c.frame);
+    EXPECT_LE(counter->steps, Time::maximumFixedStepsPerFrame);
+    EXPECT_NEAR(counter->steps, c.steps, 1);
+    EXPECT_EQ(Time::timeScale, c.scaleAfter);
+    if (c.warning)
+      EXPECT_TRUE(log.Contains(LogLevel::Warning, c.warning)) << log.lines().size();
+    else
+      EXPECT_TRUE(log.lines().empty());
+    // The clocks stay together: the next normal frame runs a normal number of steps.
+    Time::timeScale = 1;
+    counter->steps = 0;
+    Engine::Get().Tick(0.1f);
+    EXPECT_NEAR(counter->steps, 5, 1);
+  }
+}
+
+TEST_F(Timing, ADroppedBacklogIsLoggedOncePerStreak) {
+  object_->AddComponent<StepCounter>();
+  LogCapture log;
+  Time::timeScale = 100;
+  for (int i = 0; i < 10; ++i) Engine::Get().Tick(1.0f / 3);
+  Time::timeScale = 1;
+  Engine::Get().Tick(1.0f / 60);
+  Time::timeScale = 100;
+  Engine::Get().Tick(1.0f / 3);
+  int warnings = 0;
+  for (auto& l : log.lines()) warnings += l.text.find("fixed steps; dropped") != std::string::npos;
+  EXPECT_EQ(warnings, 2);
 }
 
 }  // namespace timing_test

@@ -8,6 +8,7 @@
 
 #include "engine/input.h"
 #include "engine/ui/widgets.h"
+#include "packages/vehicle/DriveAxes.h"
 #include "tests/game/mission_fixture.h"
 
 namespace game {
@@ -49,15 +50,15 @@ class DeterminismTest : public GameplaySceneTest {
     Seconds(12);
     if (auto* ok = Obj("/Canvas/ObjectivePanel/Window/OkButton"))
       if (auto* b = ok->GetComponent<engine::Button>()) b->Press();
-    engine::Input::SetAxis(engine::axis::kThrottle, 1);
+    engine::Input::SetAxis(vehicle::axis::kThrottle, 1);
     Seconds(3);
-    engine::Input::SetAxis(engine::axis::kSteer, 0.4f);
+    engine::Input::SetAxis(vehicle::axis::kSteer, 0.4f);
     Seconds(2);
-    engine::Input::SetAxis(engine::axis::kSteer, 0);
-    engine::Input::SetAxis(engine::axis::kThrottle, 0);
-    engine::Input::SetAxis(engine::axis::kBrake, 1);
+    engine::Input::SetAxis(vehicle::axis::kSteer, 0);
+    engine::Input::SetAxis(vehicle::axis::kThrottle, 0);
+    engine::Input::SetAxis(vehicle::axis::kBrake, 1);
     Seconds(1);
-    engine::Input::SetAxis(engine::axis::kBrake, 0);
+    engine::Input::SetAxis(vehicle::axis::kBrake, 0);
     EXPECT_GT(engine::Distance(start, Obj("/Players/Truck0")->transform.position()), 5.0f)
         << "the truck must really drive, or the comparison shows nothing";
     return StateHash();

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/log.h"
+#include "engine/settings.h"
 #include "engine/time.h"
 #include "game/mission/UIManagerObject.h"
 #include "packages/services/analytics.h"
@@ -44,6 +45,26 @@ TEST_F(MissionAnalytics, EventsAreAppendedAsJsonLinesAndLogged) {
   EXPECT_EQ(lines[2]["name"], "odd \"name\"\nwith a break");
   EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "progression complete \"Mode 0 Level 3\""));
   EXPECT_TRUE(Analytics::initialized());
+}
+
+TEST_F(MissionAnalytics, TheFileRollsOverAtItsLimitKeepingOneEarlierFile) {
+  engine::Settings::Get().Set("analytics.maxFileBytes", 1000);
+  const auto file = dataDir() / "analytics.jsonl";
+  const auto earlier = dataDir() / "analytics.jsonl.1";
+  for (int i = 0; i < 200; ++i)
+    Analytics::ProgressionEvent(ProgressionStatus::Start, "Mode 0 Level " + std::to_string(i));
+  engine::Settings::Get().Clear();
+  EXPECT_LE(std::filesystem::file_size(file), 1000u);
+  EXPECT_LE(std::filesystem::file_size(earlier), 1000u);
+  EXPECT_FALSE(std::filesystem::exists(dataDir() / "analytics.jsonl.2"));
+  // The newest event is last in the file, the one before it last in the earlier file or above it.
+  auto now = Lines(file), before = Lines(earlier);
+  ASSERT_FALSE(now.empty());
+  ASSERT_FALSE(before.empty());
+  EXPECT_EQ(now.back()["name"], "Mode 0 Level 199");
+  int first = std::stoi(now.front()["name"].get<std::string>().substr(13));
+  int lastBefore = std::stoi(before.back()["name"].get<std::string>().substr(13));
+  EXPECT_EQ(lastBefore + 1, first) << "no event lost at the roll";
 }
 
 TEST_F(MissionAnalytics, AWriteFailureIsLoggedAndThePlayGoesOn) {

@@ -64,7 +64,10 @@ class MissionScene : public ::testing::Test {
 
 TEST_F(MissionScene, EverySceneInTheBuildListLoads) {
   auto names = BuildList();
-  ASSERT_EQ(names, (std::vector<std::string>{"splash", "menu", "gameplay"}));
+  // Build indices 0..2 are what the game's scene changes name; the ad test scenes follow.
+  ASSERT_GE(names.size(), 3u);
+  ASSERT_EQ(std::vector<std::string>(names.begin(), names.begin() + 3),
+            (std::vector<std::string>{"splash", "menu", "gameplay"}));
   for (auto& name : names) {
     auto build = Load(name);
     EXPECT_TRUE(build.ok()) << name << ": " << build.error;

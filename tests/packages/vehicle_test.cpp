@@ -16,6 +16,7 @@
 #include "packages/vehicle/ActivePlayerVehicle.h"
 #include "packages/vehicle/CarController.h"
 #include "packages/vehicle/ChaseCamera.h"
+#include "packages/vehicle/DriveAxes.h"
 #include "packages/vehicle/Driving.h"
 #include "packages/vehicle/TouchControls.h"
 
@@ -377,9 +378,9 @@ TEST_F(VehicleTest, TouchControlsMapDevicesOntoTheDrivingAxes) {
   ASSERT_EQ(vehicle::TouchControls::type(), ControlType::Joystick);
 
   // A script's inputs stand while no device is used.
-  Input::SetAxis(engine::axis::kThrottle, 0.7f);
+  Input::SetAxis(vehicle::axis::kThrottle, 0.7f);
   Frames(3);
-  EXPECT_EQ(Input::GetAxis(engine::axis::kThrottle), 0.7f);
+  EXPECT_EQ(Input::GetAxis(vehicle::axis::kThrottle), 0.7f);
 
   // Joystick: a drag from where the pointer went down.
   Input::SetMousePosition({100, 100});
@@ -387,32 +388,32 @@ TEST_F(VehicleTest, TouchControlsMapDevicesOntoTheDrivingAxes) {
   Frames(1);
   Input::SetMousePosition({100 + 60, 100 - 120 * 0.5f});
   Frames(1);
-  EXPECT_NEAR(Input::GetAxis(engine::axis::kSteer), 0.5f, 1e-4f);
-  EXPECT_NEAR(Input::GetAxis(engine::axis::kBrake), 0.5f, 1e-4f);
-  EXPECT_EQ(Input::GetAxis(engine::axis::kThrottle), 0);
+  EXPECT_NEAR(Input::GetAxis(vehicle::axis::kSteer), 0.5f, 1e-4f);
+  EXPECT_NEAR(Input::GetAxis(vehicle::axis::kBrake), 0.5f, 1e-4f);
+  EXPECT_EQ(Input::GetAxis(vehicle::axis::kThrottle), 0);
   EXPECT_NEAR(touch->stick().x, 0.5f, 1e-4f);
   Input::SetMouseButton(0, false);
   Frames(1);
-  EXPECT_EQ(Input::GetAxis(engine::axis::kSteer), 0);  // let go: back to rest
+  EXPECT_EQ(Input::GetAxis(vehicle::axis::kSteer), 0);  // let go: back to rest
 
   // Buttons: the keys are all or nothing.
   vehicle::TouchControls::SetType(ControlType::Buttons);
   Input::SetAxis(vehicle::kDeviceX, -0.8f);
   Input::SetAxis(vehicle::kDeviceY, 1);
   Frames(1);
-  EXPECT_EQ(Input::GetAxis(engine::axis::kSteer), -1);
-  EXPECT_EQ(Input::GetAxis(engine::axis::kThrottle), 1);
+  EXPECT_EQ(Input::GetAxis(vehicle::axis::kSteer), -1);
+  EXPECT_EQ(Input::GetAxis(vehicle::axis::kThrottle), 1);
 
   // Steering wheel: the keys turn the wheel over time, and it returns when let go.
   vehicle::TouchControls::SetType(ControlType::SteeringWheel);
   Input::SetAxis(vehicle::kDeviceY, 0);
   Input::SetAxis(vehicle::kDeviceX, 1);
   Frames(6);  // 0.1 s at 2.5 turns a second
-  EXPECT_NEAR(Input::GetAxis(engine::axis::kSteer), 0.25f, 0.01f);
+  EXPECT_NEAR(Input::GetAxis(vehicle::axis::kSteer), 0.25f, 0.01f);
   Input::SetAxis(vehicle::kDeviceX, 0);
   Frames(30);
   EXPECT_EQ(touch->wheel(), 0);
-  EXPECT_EQ(Input::GetAxis(engine::axis::kSteer), 0);
+  EXPECT_EQ(Input::GetAxis(vehicle::axis::kSteer), 0);
   engine::Store::Get().DeleteKey("Controls");
 }
 

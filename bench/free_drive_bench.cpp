@@ -1,0 +1,111 @@
+// Free drive, headless: the navigation-mesh bake of the free-drive map, and the frame of the
+// free-drive scene with its rivals, cinematic camera, street car and walkers against the same
+// scene with all that life switched off (the free drive as it was before it had any). The
+// player's truck drives a wide circle meanwhile.
+// Figures: bake milliseconds (mean of repeated bakes), microseconds per frame with and without
+// the life, and their ratio.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/script.h"
+#include "engine/assets/assets.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/navigation/nav_mesh.h"
+#include "engine/scene_file.h"
+#include "engine/store/store.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const char* kDrive = R"(store string Mode "free"
+store int selectMode 1
+store int SELECTEDPlayer 0
+load gameplay
+%s
+press /Canvas/ObjectivePanel/Window/OkButton
+input throttle 0.6
+input steer 0.1
+seconds %s
+)";
+
+double Mean(const std::vector<double>& v) {
+  double s = 0;
+  for (double x : v) s += x;
+  return v.empty() ? 0 : s / double(v.size());
+}
+
+// Microseconds of each frame of a scripted drive, scene loads left out.
+std::vector<double> Drive(bool life) {
+  char text[1024];
+  std::snprintf(text, sizeof text, kDrive, life ? "" : "set-active /FreeMode/Life false", "30");
+  std::vector<app::ScriptLine> lines;
+  std::string error;
+  if (!app::ParseScript(text, lines, error)) {
+    std::fprintf(stderr, "script: %s\n", error.c_str());
+    return {};
+  }
+  engine::ResetAll();
+  engine::Store::OpenInMemory();
+  std::vector<double> us;
+  auto last = Clock::now();
+  app::ScriptView view;
+  view.showFrame = [&] {
+    auto now = Clock::now();
+    us.push_back(std::chrono::duration<double, std::micro>(now - last).count());
+    last = Clock::now();
+    return true;
+  };
+  if (app::ScriptRunner(60, std::move(view)).Run(lines) != 0)
+    std::fprintf(stderr, "drive failed\n");
+  std::vector<double> sorted = us;
+  std::sort(sorted.begin(), sorted.end());
+  double median = sorted.empty() ? 0 : sorted[sorted.size() / 2];
+  std::erase_if(us, [&](double x) { return x > 20 * median + 2000; });
+  return us;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  engine::SetLogPrinting(false);
+  engine::Assets::Get().LoadFolder((engine::ContentDir() / "assets").string());
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+
+  // The bake: the free-drive scene loaded, its static colliders baked again and again.
+  Drive(true);
+  std::vector<double> bakes;
+  int polygons = 0;
+  for (int i = 0; i < 10; ++i) {
+    engine::NavGeometry g = engine::NavMesh::CollectSceneGeometry();
+    auto t0 = Clock::now();
+    engine::NavMesh::Get().Bake(std::move(g), false);
+    bakes.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    polygons = engine::NavMesh::Get().polygonCount();
+  }
+  std::printf("navmesh_bake_free_map: %.2f ms (%d polygons)\n", Mean(bakes), polygons);
+
+  std::vector<double> with, without;
+  for (int r = 0; r < rounds; ++r) {
+    auto a = Drive(true);
+    auto b = Drive(false);
+    with.insert(with.end(), a.begin(), a.end());
+    without.insert(without.end(), b.begin(), b.end());
+  }
+  auto pct = [](std::vector<double> v, double q) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[size_t(q * double(v.size() - 1))];
+  };
+  std::printf("free drive frame, median: %.1f us with the life, %.1f us without\n", pct(with, .5),
+              pct(without, .5));
+  const double w = Mean(with), wo = Mean(without);
+  std::printf("free_drive_frame_with_life: %.2f us\n", w);
+  std::printf("free_drive_frame_without_life: %.2f us\n", wo);
+  std::printf("free_drive_frame_ratio: %.2f x\n", wo > 0 ? w / wo : 0.0);
+  engine::ResetAll();
+  return 0;
+}

@@ -1,0 +1,152 @@
+#include "engine/ui/ui_focus.h"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/engine.h"
+#include "engine/registry.h"
+
+namespace engine {
+namespace {
+
+bool Usable(const Component* c) {
+  if (!c || !c->gameObject() || !c->gameObject()->activeInHierarchy() || !c->enabled())
+    return false;
+  if (auto* b = dynamic_cast<const Button*>(c)) return b->interactable;
+  if (auto* s = dynamic_cast<const Slider*>(c)) return s->interactable;
+  return false;
+}
+
+Component* WidgetOn(GameObject* g) {
+  if (auto* b = g->GetComponent<Button>(); b && Usable(b)) return b;
+  if (auto* s = g->GetComponent<Slider>(); s && Usable(s)) return s;
+  return nullptr;
+}
+
+// The nearest screen at or above `g`.
+UiScreen* ScreenOf(GameObject* g) {
+  for (GameObject* o = g; o; o = o->parent())
+    if (auto* s = o->GetComponent<UiScreen>(); s && s->enabled()) return s;
+  return nullptr;
+}
+
+}  // namespace
+
+UiFocus& UiFocus::Get() {
+  static UiFocus f;
+  return f;
+}
+
+UiScreen* UiFocus::TopScreen(const UiLayout& layout) {
+  UiScreen* top = nullptr;
+  for (const UiNode& n : layout.nodes())
+    if (auto* s = n.object->GetComponent<UiScreen>(); s && s->enabled()) top = s;
+  return top;
+}
+
+std::vector<const UiNode*> UiFocus::Widgets(const UiLayout& layout, const UiScreen& screen) {
+  std::vector<const UiNode*> out;
+  for (const UiNode& n : layout.nodes()) {
+    Component* w = n.screen.w > 0 && n.screen.h > 0 ? WidgetOn(n.object) : nullptr;
+    if (!w || ScreenOf(n.object) != &screen) continue;
+    // A key press acts as a click at the widget's centre: a widget covered there (a locked
+    // button under its lock overlay) hands the focus to what covers it.
+    Vec2 c = n.screen.center();
+    if (auto* b = dynamic_cast<Button*>(w); b && layout.ButtonAt(c) != b) continue;
+    if (auto* s = dynamic_cast<Slider*>(w); s && layout.SliderAt(c) != s) continue;
+    out.push_back(&n);
+  }
+  return out;
+}
+
+void UiFocus::Refresh(const UiLayout& layout) {
+  UiScreen* top = TopScreen(layout);
+  if (top != screen_.get()) focused_.reset();
+  screen_ = top;
+  if (!top) {
+    focused_.reset();
+    return;
+  }
+  auto widgets = Widgets(layout, *top);
+  Component* f = focused_.get();
+  for (const UiNode* n : widgets)
+    if (WidgetOn(n->object) == f) return;  // still usable in this screen
+  focused_.reset();
+  if (Button* first = top->firstSelected.get(); first && Usable(first))
+    for (const UiNode* n : widgets)
+      if (n->object == first->gameObject()) focused_ = first;
+  if (!focused_ && !widgets.empty()) focused_ = WidgetOn(widgets.front()->object);
+}
+
+void UiFocus::Hover(const UiLayout& layout, Button* b) {
+  Refresh(layout);
+  if (!b || !screen_) return;
+  for (const UiNode* n : Widgets(layout, *screen_.get()))
+    if (n->object == b->gameObject()) focused_ = b;
+}
+
+bool UiFocus::Key(const UiLayout& layout, NavKey key) {
+  if (held_) return false;
+  Refresh(layout);
+  UiScreen* screen = screen_.get();
+  if (!screen) return false;
+  Component* f = focused_.get();
+  if (key == NavKey::Cancel) {
+    if (Button* back = screen->backButton.get(); back && ButtonClickable(*back)) back->Press();
+    return true;
+  }
+  if (key == NavKey::Submit) {
+    if (auto* b = dynamic_cast<Button*>(f); b && ButtonClickable(*b)) b->Press();
+    return true;
+  }
+  if (auto* s = dynamic_cast<Slider*>(f); s && (key == NavKey::Left || key == NavKey::Right)) {
+    float step = s->wholeNumbers ? 1.0f : (s->maxValue - s->minValue) / 10.0f;
+    s->SetValue(s->value() + (key == NavKey::Right ? step : -step));
+    return true;
+  }
+  auto widgets = Widgets(layout, *screen);
+  const UiNode* from = nullptr;
+  for (const UiNode* n : widgets)
+    if (WidgetOn(n->object) == f) from = n;
+  if (!from) return true;
+  Vec2 dir = key == NavKey::Up     ? Vec2{0, 1}
+             : key == NavKey::Down ? Vec2{0, -1}
+             : key == NavKey::Left ? Vec2{-1, 0}
+                                   : Vec2{1, 0};
+  Vec2 c0 = from->screen.center();
+  const UiNode* best = nullptr;
+  float bestScore = std::numeric_limits<float>::max();
+  for (const UiNode* n : widgets) {
+    if (n == from) continue;
+    Vec2 d = n->screen.center() - c0;
+    float along = d.x * dir.x + d.y * dir.y;
+    if (along <= 1) continue;  // not in that direction
+    float across = std::fabs(d.x * dir.y - d.y * dir.x);
+    // Straight ahead wins over a nearer widget far off to the side.
+    float score = along + 2.5f * across;
+    if (score < bestScore) bestScore = score, best = n;
+  }
+  if (best) focused_ = WidgetOn(best->object);
+  return true;
+}
+
+void UiFocus::Reset() {
+  focused_.reset();
+  screen_.reset();
+  held_ = false;
+}
+
+namespace {
+// A new scene or a reset engine starts with nothing focused.
+[[maybe_unused]] const bool kHooked = [] {
+  Engine::Get().hooks.sceneSwitch.push_back([] { UiFocus::Get().Reset(); });
+  Engine::Get().hooks.reset.push_back([] { UiFocus::Get().Reset(); });
+  return true;
+}();
+}  // namespace
+
+HAULER_COMPONENT(UiScreen) {
+  t.Field("backButton", &UiScreen::backButton).Field("firstSelected", &UiScreen::firstSelected);
+}
+
+}  // namespace engine

@@ -1,0 +1,18 @@
+#pragma once
+// A short message near the bottom of the menu (a locked level or mode pressed): shown with its
+// text, hidden again after `seconds`.
+#include "engine/component.h"
+#include "engine/ui/widgets.h"
+
+namespace game {
+
+class MenuNotice : public engine::Component {
+ public:
+  engine::Ref<engine::Text> text;
+  float seconds = 1.8f;
+
+  void Show(std::string message);
+  void Hide();
+};
+
+}  // namespace game

@@ -1,0 +1,61 @@
+#include "game/world/ChangeEnviroment.h"
+
+#include <random>
+
+#include "engine/log.h"
+#include "engine/registry.h"
+#include "engine/render_data/render_data.h"
+
+namespace game {
+namespace {
+
+int RandomRange(int lo, int hiExclusive) {
+  static std::mt19937 rng{std::random_device{}()};
+  return std::uniform_int_distribution<int>(lo, hiExclusive - 1)(rng);
+}
+
+}  // namespace
+
+void ChangeEnviroment::Start() {
+  Instance = engine::Ref<ChangeEnviroment>(this);
+  if (TerrainTextures.empty()) {
+    engine::LogWarning("ChangeEnviroment on '" + name() + "': no terrain looks; nothing built");
+    return;
+  }
+  selectedtexture = RandomRange(0, int(TerrainTextures.size()));
+  CreateTerrain();
+  auto* sky = camera ? camera->GetComponent<engine::Skybox>() : nullptr;
+  if (!sky) {
+    engine::LogWarning("ChangeEnviroment on '" + name() + "': the camera has no Skybox");
+  } else if (size_t(selectedtexture) >= skyboxes.size()) {
+    engine::LogWarning("ChangeEnviroment on '" + name() + "': no sky for look " +
+                       std::to_string(selectedtexture) + "; the sky is unchanged");
+  } else {
+    sky->material = skyboxes[size_t(selectedtexture)];
+  }
+}
+
+void ChangeEnviroment::CreateTerrain() {
+  if (!terraindata) {
+    engine::LogWarning("ChangeEnviroment on '" + name() + "': no terrain data; nothing built");
+    return;
+  }
+  std::vector<engine::TerrainLayer> layers;
+  for (const auto& tex : TerrainTextures[size_t(selectedtexture)].Textures)
+    layers.push_back({tex, {kTileSize, kTileSize}});
+  terraindata->SetTerrainLayers(std::move(layers));
+  engine::GameObject* g = engine::Terrain::CreateTerrainGameObject(terraindata);
+  terrain = engine::Ref<engine::Terrain>(g->GetComponent<engine::Terrain>());
+  if (terrainTransform) g->transform.SetPosition(terrainTransform->transform.position());
+}
+
+HAULER_COMPONENT(ChangeEnviroment) {
+  t.Field("TerrainTextures", &ChangeEnviroment::TerrainTextures)
+      .Field("terraindata", &ChangeEnviroment::terraindata)
+      .Field("terrainTransform", &ChangeEnviroment::terrainTransform)
+      .Field("skyboxes", &ChangeEnviroment::skyboxes)
+      .Field("camera", &ChangeEnviroment::camera)
+      .Probe("selectedtexture", [](const ChangeEnviroment& c) { return c.selectedtexture; });
+}
+
+}  // namespace game

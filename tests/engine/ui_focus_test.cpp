@@ -1,0 +1,133 @@
+// Keyboard and gamepad focus over menu screens: direction moves, covered buttons, the topmost
+// screen, back buttons and sliders.
+#include "engine/ui/ui_focus.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/registry.h"
+#include "tests/engine/engine_fixture.h"
+
+namespace engine {
+
+class FocusProbe : public Component {
+ public:
+  static inline std::vector<std::string> calls;
+  void Hit(std::string who) { calls.push_back(who); }
+};
+HAULER_COMPONENT(FocusProbe) {
+  t.Op("Hit", &FocusProbe::Hit);
+}
+
+namespace {
+
+std::string Button(const std::string& name, int x, int y, const std::string& extra = "",
+                   const std::string& children = "") {
+  return R"({"name":")" + name + R"(","components":[{"type":"RectTransform","anchoredPosition":[)" +
+         std::to_string(x) + "," + std::to_string(y) +
+         R"(],"sizeDelta":[100,50]},{"type":"Image"},{"type":"Button",)" + extra +
+         R"("onClick":[{"target":"/Probe","component":"FocusProbe","operation":"Hit","string":")" +
+         name + R"("}]}],"children":[)" + children + "]}";
+}
+
+class UiFocusTest : public enginetest::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    FocusProbe::calls.clear();
+    UiFocus::Get().Reset();
+  }
+  // A 3 x 2 grid (A B C over D E F), B covered by a lock, a dialog and a slider screen.
+  void LoadMenu() {
+    std::string grid =
+        Button("A", -200, 100) + "," +
+        Button("B", 0, 100, R"("interactable":false,)",
+               R"({"name":"Lock","components":[{"type":"Image"},)"
+               R"({"type":"Button","onClick":[{"target":"/Probe",)"
+               R"("component":"FocusProbe","operation":"Hit","string":"Lock"}]}]})") +
+        "," + Button("C", 200, 100) + "," + Button("D", -200, -100) + "," + Button("E", 0, -100) +
+        "," + Button("F", 200, -100);
+    Load(R"({"objects":[{"name":"Probe","components":[{"type":"FocusProbe"}]},
+      {"name":"Canvas","components":[{"type":"Canvas"}],"children":[
+        {"name":"Menu","components":[{"type":"UiScreen","backButton":"F"}],"children":[)" +
+         grid + R"(,
+          {"name":"Dialog","active":false,"components":[{"type":"UiScreen","backButton":"No",
+            "firstSelected":"No"}],"children":[)" +
+         Button("Yes", -100, 0) + "," + Button("No", 100, 0) + R"(]}]},
+        {"name":"Sliders","active":false,"components":[{"type":"UiScreen"},
+          {"type":"RectTransform","sizeDelta":[400,100]}],"children":[
+          {"name":"Volume","components":[{"type":"RectTransform","sizeDelta":[300,40]},
+            {"type":"Slider","value":0.5}]}]}]}]})");
+  }
+  std::string Focused() {
+    UiFocus::Get().Refresh(layout());
+    auto* f = UiFocus::Get().focused();
+    return f ? f->gameObject()->name : "none";
+  }
+  UiLayout layout() { return UiLayout({1280, 720}); }
+  void Key(NavKey k) { UiFocus::Get().Key(layout(), k); }
+};
+
+TEST_F(UiFocusTest, ArrowsMoveToTheNearestWidgetThatWay) {
+  LoadMenu();
+  EXPECT_EQ(Focused(), "A") << "the screen's first widget";
+  struct Step {
+    NavKey key;
+    const char* expect;
+  } steps[] = {
+      {NavKey::Right, "Lock"},  // the covered button hands the focus to its lock
+      {NavKey::Right, "C"},    {NavKey::Right, "C"},  // nothing further right
+      {NavKey::Down, "F"},     {NavKey::Left, "E"},  {NavKey::Up, "Lock"},
+      {NavKey::Left, "A"},     {NavKey::Up, "A"},
+  };
+  for (const Step& s : steps) {
+    Key(s.key);
+    EXPECT_EQ(Focused(), s.expect);
+  }
+  Key(NavKey::Right);
+  Key(NavKey::Submit);
+  EXPECT_EQ(FocusProbe::calls, std::vector<std::string>{"Lock"}) << "Enter clicks what it shows";
+}
+
+TEST_F(UiFocusTest, TheTopmostScreenOwnsTheFocusAndBackPressesItsBackButton) {
+  LoadMenu();
+  Key(NavKey::Cancel);
+  EXPECT_EQ(FocusProbe::calls, std::vector<std::string>{"F"});
+  Obj("/Canvas/Menu/Dialog")->SetActive(true);
+  EXPECT_EQ(Focused(), "No") << "a dialog opens on its first-selected button";
+  Key(NavKey::Left);
+  EXPECT_EQ(Focused(), "Yes");
+  Key(NavKey::Down);
+  EXPECT_EQ(Focused(), "Yes") << "the menu under the dialog is out of reach";
+  Key(NavKey::Cancel);
+  EXPECT_EQ(FocusProbe::calls.back(), "No");
+  Obj("/Canvas/Menu/Dialog")->SetActive(false);
+  EXPECT_EQ(Focused(), "A") << "back on the menu, from its first widget";
+  // A button that stops being clickable gives the focus up.
+  Key(NavKey::Right);
+  Key(NavKey::Right);
+  Obj("/Canvas/Menu/C")->SetActive(false);
+  EXPECT_EQ(Focused(), "A");
+}
+
+TEST_F(UiFocusTest, LeftAndRightMoveAFocusedSliderInTenths) {
+  LoadMenu();
+  Obj("/Canvas/Sliders")->SetActive(true);
+  EXPECT_EQ(Focused(), "Volume");
+  auto* s = Obj("/Canvas/Sliders/Volume")->GetComponent<Slider>();
+  Key(NavKey::Right);
+  EXPECT_NEAR(s->value(), 0.6f, 1e-5);
+  for (int i = 0; i < 8; ++i) Key(NavKey::Left);
+  EXPECT_NEAR(s->value(), 0.0f, 1e-5) << "held at the end of its range";
+}
+
+TEST_F(UiFocusTest, WithNoScreenUpKeysAreLeftToTheGame) {
+  Load(R"({"objects":[{"name":"Canvas","components":[{"type":"Canvas"}]}]})");
+  EXPECT_FALSE(UiFocus::Get().Key(layout(), NavKey::Cancel));
+  EXPECT_EQ(UiFocus::Get().focused(), nullptr);
+}
+
+}  // namespace
+}  // namespace engine
