@@ -346,7 +346,10 @@ const ScriptCommand kRunCommands[] = {
      [](ScriptRunner&, const ScriptArgs& a) { engine::Time::timeScale = a.Number(0); }},
     {"print",
      {Word("TEXT")},
-     [](ScriptRunner&, const ScriptArgs& a) { std::printf("%s\n", a[0].c_str()); }},
+     [](ScriptRunner&, const ScriptArgs& a) {
+       std::printf("%s\n", a[0].c_str());
+       std::fflush(stdout);  // a watching tool sees each line when it is printed
+     }},
     {"screenshot", {Word("FILE")}, Screenshot},
     {"key", {Word("up|down|left|right|enter|escape")}, Key},
     {"seed",

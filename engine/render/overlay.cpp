@@ -66,6 +66,23 @@ float Pedals(OverlayCanvas& c) {
 
 }  // namespace
 
+namespace {
+ModalOverlay& Modal() {
+  static ModalOverlay m;
+  return m;
+}
+}  // namespace
+
+void SetModalOverlay(ModalOverlay modal) {
+  Modal() = std::move(modal);
+}
+const ModalOverlay& modalOverlay() {
+  return Modal();
+}
+bool ModalOverlayActive() {
+  return Modal().active && Modal().active();
+}
+
 void SetOverlayDrawer(OverlayDrawer drawer) {
   Drawer() = std::move(drawer);
 }

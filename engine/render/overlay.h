@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/math.h"
+#include "engine/ui/ui_focus.h"
 #include "engine/ui/ui_layout.h"
 
 namespace engine::render {
@@ -46,6 +47,17 @@ using OverlayDrawer = std::function<void(OverlayCanvas&)>;
 // Called every rendered frame after the canvases; empty removes it.
 void SetOverlayDrawer(OverlayDrawer drawer);
 const OverlayDrawer& overlayDrawer();
+
+// An overlay that holds the whole screen (a full-screen ad): while `active` says so, the
+// canvases and the game get no pointer, key or gamepad input; the overlay still sees the
+// pointers, and the navigation keys (Enter, Escape, the gamepad's A and B...) go to `key`.
+struct ModalOverlay {
+  std::function<bool()> active;
+  std::function<void(NavKey)> key;
+};
+void SetModalOverlay(ModalOverlay modal);
+const ModalOverlay& modalOverlay();
+bool ModalOverlayActive();
 
 // Raw device axes the player writes every frame for on-screen control code to interpret:
 // "device.x" left -1 .. right 1 (A/D, arrows, left stick, d-pad), "device.y" down -1 .. up 1

@@ -352,6 +352,9 @@ OpenOutcome Store::Impl::OpenDatabase(const fs::path& path, std::string& reason,
     // surface is left to the system, so a killed process loses nothing. See DurabilityNote below.
     rc = Exec(db, "PRAGMA synchronous=NORMAL");
     if (rc != SQLITE_OK) return fail(rc, Error());
+    // The log is cut back to 1 MB at each checkpoint instead of keeping its largest size.
+    rc = Exec(db, "PRAGMA journal_size_limit=1048576", [](sqlite3_stmt*) {});
+    if (rc != SQLITE_OK) return fail(rc, Error());
     if (mode != "wal")
       LogWarning("store: " + path.string() + " cannot use a write-ahead log here (journal mode " +
                  mode + "); saving still works, a little slower");

@@ -1,5 +1,7 @@
 #include "game/frontend/ControlsPage.h"
 
+#include <map>
+
 #include "engine/bindings.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -14,6 +16,39 @@ namespace game {
 namespace {
 constexpr const char* kCancelKey = "Escape";
 constexpr const char* kIdlePrompt = "Select an action, then press its new key";
+// What the page shows for a gamepad control: the names players know from their pads.
+std::string PadLabel(const std::string& name) {
+  static const std::map<std::string, std::string> kLabels = {
+      {"a", "A"},
+      {"b", "B"},
+      {"x", "X"},
+      {"y", "Y"},
+      {"back", "Back"},
+      {"start", "Start"},
+      {"guide", "Guide"},
+      {"leftshoulder", "LB"},
+      {"rightshoulder", "RB"},
+      {"leftstick", "L stick press"},
+      {"rightstick", "R stick press"},
+      {"dpup", "D-pad up"},
+      {"dpdown", "D-pad down"},
+      {"dpleft", "D-pad left"},
+      {"dpright", "D-pad right"},
+      {"+lefttrigger", "LT"},
+      {"+righttrigger", "RT"},
+      {"-leftx", "L stick left"},
+      {"+leftx", "L stick right"},
+      {"-lefty", "L stick up"},
+      {"+lefty", "L stick down"},
+      {"-rightx", "R stick left"},
+      {"+rightx", "R stick right"},
+      {"-righty", "R stick up"},
+      {"+righty", "R stick down"},
+  };
+  auto it = kLabels.find(name);
+  return it == kLabels.end() ? name : it->second;
+}
+
 }  // namespace
 
 void ControlsPage::OnEnable() {
@@ -106,7 +141,11 @@ void ControlsPage::Refresh() {
     if (!b) continue;
     if (row->label) row->label->text = b->label;
     if (row->keys) row->keys->text = engine::BindingText(b->keys);
-    if (row->pad) row->pad->text = engine::BindingText(b->pad);
+    if (row->pad) {
+      std::vector<std::string> labels;
+      for (const std::string& p : b->pad) labels.push_back(PadLabel(p));
+      row->pad->text = engine::BindingText(labels);
+    }
   }
 }
 

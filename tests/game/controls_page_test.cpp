@@ -58,7 +58,8 @@ TEST_F(ControlsPageTest, RowsShowTheBindingsAndAPressedKeyIsBoundAndSaved) {
   const std::string row = "/Canvas/ControlsPage/Window/Rows/Throttle/";
   EXPECT_EQ(TextAt(row + "Label"), "Accelerate");
   EXPECT_EQ(TextAt(row + "Keys"), "W / Up");
-  EXPECT_EQ(TextAt(row + "Pad"), "+righttrigger");
+  EXPECT_EQ(TextAt(row + "Pad"), "RT");
+  EXPECT_EQ(TextAt("/Canvas/ControlsPage/Window/Rows/SteerLeft/Pad"), "L stick left / D-pad left");
 
   PressRow("Throttle");
   Key("Return");  // the key that pressed the focused row is not the answer
