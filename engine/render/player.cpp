@@ -22,7 +22,6 @@
 #include "engine/render/gl_util.h"
 #include "engine/render/input_feed.h"
 #include "engine/render/overlay.h"
-#include "engine/store/store.h"
 #include "engine/render/player_requests.h"
 #include "engine/render/post_pass.h"
 #include "engine/render/scene_renderer.h"
@@ -31,6 +30,8 @@
 #include "engine/render/text_labels.h"
 #include "engine/render/ui_renderer.h"
 #include "engine/render_data/render_data.h"
+#include "engine/screen.h"
+#include "engine/store/store.h"
 #include "engine/time.h"
 #include "engine/ui/ui_focus.h"
 
@@ -122,6 +123,7 @@ class Player {
   bool ScreenshotDue() const;
 
   PlayerOptions o_;
+  bool modalHeld_ = false;  // a modal overlay had the input at the last event
   SDL_Window* window_ = nullptr;
   SDL_GLContext gl_ = nullptr;
   SceneRenderer scene_;
@@ -340,8 +342,8 @@ std::optional<NavKey> Player::NavKeyOf(const SDL_Event& e) {
         return std::nullopt;
     }
   }
-  if (e.type == SDL_CONTROLLERAXISMOTION && (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ||
-                                             e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)) {
+  if (e.type == SDL_CONTROLLERAXISMOTION &&
+      (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)) {
     // One step each time the stick is pushed past half way, like a d-pad press.
     int& held = stickHeld_[e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ? 0 : 1];
     int now = e.caxis.value > 16000 ? 1 : e.caxis.value < -16000 ? -1 : 0;
@@ -400,6 +402,24 @@ void Player::HandleEvent(const SDL_Event& e) {
       break;
   }
   if (suspended_) return;
+  if (ModalOverlayActive()) {
+    // Only the overlay hears the player: its keys, and the mouse or touches it reads itself.
+    if (!modalHeld_) {
+      modalHeld_ = true;
+      feed_.ReleaseAll();
+      pointer_.Cancel();
+    }
+    if (auto nav = NavKeyOf(e)) {
+      if (auto& key = modalOverlay().key) key(*nav);
+      return;
+    }
+    bool pointing = e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEBUTTONDOWN ||
+                    e.type == SDL_MOUSEBUTTONUP || e.type == SDL_FINGERDOWN ||
+                    e.type == SDL_FINGERUP || e.type == SDL_FINGERMOTION;
+    if (pointing) feed_.OnEvent(e, MouseScale(), DrawableSize());
+    return;
+  }
+  modalHeld_ = false;
   // Menus take navigation keys first; with no menu screen up they drive the game as before.
   if (auto nav = NavKeyOf(e)) {
     bool used = UiFocus::Get().Key(EventLayout(), *nav);
@@ -466,6 +486,7 @@ void Player::EnsureTargets(int w, int h, int samples) {
 void Player::RenderFrame() {
   const Vec2 size = DrawableSize();
   const int dw = std::max(1, int(size.x)), dh = std::max(1, int(size.y));
+  if (Screen::width != dw || Screen::height != dh) Screen::Set(dw, dh);
   DrawCounter::calls = 0;
 
   // Quality: the 3D view renders at a fraction of the window and with multisampling; the
@@ -534,8 +555,8 @@ void Player::DrawStats(int w, int h) {
   ui_.Label({box.x + 8, box.y + 4, m.x + 2, m.y}, text, px, "left", {1, 1, 0.6f, 1});
 }
 
-// A small line at the bottom centre (clear of the HUD's corners) while progress is not reaching the disk; it goes as soon as a
-// write succeeds again.
+// A small line at the bottom centre (clear of the HUD's corners) while progress is not reaching the
+// disk; it goes as soon as a write succeeds again.
 void Player::DrawSavingNotice(int w, int h) {
   const char* text = SavingNotice(Store::Get().saving());
   if (!*text) return;
@@ -694,8 +715,8 @@ bool ScriptWindow::ShowFrame() {
 
 void ScriptWindow::PushKey(const std::string& name) {
   static const std::pair<const char*, SDL_Keycode> kKeys[] = {
-      {"up", SDLK_UP},         {"down", SDLK_DOWN},    {"left", SDLK_LEFT},
-      {"right", SDLK_RIGHT},   {"enter", SDLK_RETURN}, {"escape", SDLK_ESCAPE},
+      {"up", SDLK_UP},       {"down", SDLK_DOWN},    {"left", SDLK_LEFT},
+      {"right", SDLK_RIGHT}, {"enter", SDLK_RETURN}, {"escape", SDLK_ESCAPE},
   };
   for (auto& k : kKeys) {
     if (name != k.first) continue;
