@@ -91,6 +91,8 @@ const OverlayDrawer& overlayDrawer() {
 }
 
 void DrawTouchControls(OverlayCanvas& c, const TouchControlsView& view) {
+  // A phone's controls on a desktop only while the mouse or a finger drives.
+  if (!Input::pointerInUse()) return;
   const float s = c.uiScale();
   float x = 0;
   float y = Pedals(c);

@@ -72,10 +72,10 @@ struct TouchControlsView {
   Vec2 stick;       // -1..1 each, the joystick's knob
 };
 
-// The on-screen driving controls, drawn over the canvases. Holding their buttons with the mouse
-// (or a finger) works like the keys: the arrows and pedals press "device.x" / "device.y", the
-// small buttons "handbrake" and "nitrous". The wheel and the joystick follow a drag, which the
-// controls' owner reads from the pointer itself.
+// The on-screen driving controls, drawn over the canvases while Input::pointerInUse(). Holding
+// their buttons with the mouse (or a finger) works like the keys: the arrows and pedals press
+// "device.x" / "device.y", the small buttons "handbrake" and "nitrous". The wheel and the joystick
+// follow a drag, which the controls' owner reads from the pointer itself.
 void DrawTouchControls(OverlayCanvas& canvas, const TouchControlsView& view);
 
 // Asks the player to write the next presented frame to `path` (scenario scripts, tools).
