@@ -22,7 +22,6 @@
 #include "engine/render/gl_util.h"
 #include "engine/render/input_feed.h"
 #include "engine/render/overlay.h"
-#include "engine/store/store.h"
 #include "engine/render/player_requests.h"
 #include "engine/render/post_pass.h"
 #include "engine/render/scene_renderer.h"
@@ -31,6 +30,7 @@
 #include "engine/render/text_labels.h"
 #include "engine/render/ui_renderer.h"
 #include "engine/render_data/render_data.h"
+#include "engine/store/store.h"
 #include "engine/time.h"
 #include "engine/ui/ui_focus.h"
 
@@ -340,8 +340,8 @@ std::optional<NavKey> Player::NavKeyOf(const SDL_Event& e) {
         return std::nullopt;
     }
   }
-  if (e.type == SDL_CONTROLLERAXISMOTION && (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ||
-                                             e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)) {
+  if (e.type == SDL_CONTROLLERAXISMOTION &&
+      (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)) {
     // One step each time the stick is pushed past half way, like a d-pad press.
     int& held = stickHeld_[e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ? 0 : 1];
     int now = e.caxis.value > 16000 ? 1 : e.caxis.value < -16000 ? -1 : 0;
@@ -534,8 +534,8 @@ void Player::DrawStats(int w, int h) {
   ui_.Label({box.x + 8, box.y + 4, m.x + 2, m.y}, text, px, "left", {1, 1, 0.6f, 1});
 }
 
-// A small line at the bottom centre (clear of the HUD's corners) while progress is not reaching the disk; it goes as soon as a
-// write succeeds again.
+// A small line at the bottom centre (clear of the HUD's corners) while progress is not reaching the
+// disk; it goes as soon as a write succeeds again.
 void Player::DrawSavingNotice(int w, int h) {
   const char* text = SavingNotice(Store::Get().saving());
   if (!*text) return;
@@ -694,8 +694,8 @@ bool ScriptWindow::ShowFrame() {
 
 void ScriptWindow::PushKey(const std::string& name) {
   static const std::pair<const char*, SDL_Keycode> kKeys[] = {
-      {"up", SDLK_UP},         {"down", SDLK_DOWN},    {"left", SDLK_LEFT},
-      {"right", SDLK_RIGHT},   {"enter", SDLK_RETURN}, {"escape", SDLK_ESCAPE},
+      {"up", SDLK_UP},       {"down", SDLK_DOWN},    {"left", SDLK_LEFT},
+      {"right", SDLK_RIGHT}, {"enter", SDLK_RETURN}, {"escape", SDLK_ESCAPE},
   };
   for (auto& k : kKeys) {
     if (name != k.first) continue;
