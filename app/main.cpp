@@ -11,8 +11,10 @@
 #include "engine/store/store.h"
 
 #ifdef HAULER_HAS_DESKTOP
+#include "app/desktop/ad_overlay.h"
 #include "engine/render/overlay.h"
 #include "engine/render/player.h"
+#include "packages/services/ad_sim.h"
 #include "packages/vehicle/TouchControls.h"
 #endif
 
@@ -46,6 +48,9 @@ int main(int argc, char** argv) {
         p.vsync = options->vsync;
         p.gles = options->gles;
         window = engine::render::ScriptWindow::Open(p);
+        // Screenshots of a script show the ad card, banners and toasts; the ads still close by
+        // themselves, since the script owns the input.
+        engine::render::SetOverlayDrawer(&app::DrawPlatformOverlays);
       }
       app::ScriptView view;
       if (window) {
@@ -64,10 +69,13 @@ int main(int argc, char** argv) {
       // The on-screen driving controls follow whatever the touch-control canvas chose.
       engine::render::SetOverlayDrawer([](engine::render::OverlayCanvas& c) {
         auto* tc = engine::FindObjectOfType<vehicle::TouchControls>();
-        if (tc && tc->isActiveAndEnabled())
+        if (tc && tc->isActiveAndEnabled() && !services::AdSim::showing())
           engine::render::DrawTouchControls(
               c, {int(vehicle::TouchControls::type()), tc->wheel(), tc->stick()});
+        app::DrawPlatformOverlays(c);
       });
+      // A shown ad waits for the player to close it.
+      app::InstallAdCard(true);
       engine::render::PlayerOptions p;
       p.width = options->width;
       p.height = options->height;

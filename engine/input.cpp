@@ -15,6 +15,7 @@ struct State {
   Vec2 mouse;
   ButtonState mouseButtons[3];
   std::string keyPending, keyPressed;
+  bool pointerInUse = true;
 };
 State& S() {
   static State s;
@@ -93,6 +94,13 @@ void Input::BeginFrame() {
   for (auto& [n, b] : S().buttons) Advance(b);
   for (auto& b : S().mouseButtons) Advance(b);
 }
+bool Input::pointerInUse() {
+  return S().pointerInUse;
+}
+void Input::SetPointerInUse(bool inUse) {
+  S().pointerInUse = inUse;
+}
+
 void Input::Reset() {
   S() = State{};
 }

@@ -38,6 +38,11 @@ class Input {
   static void SetMousePosition(Vec2 p);
   static void SetMouseButton(int b, bool down);
   static void PressKey(std::string name);
+  // Whether the player drives with a pointer (mouse, touch) rather than keys or a gamepad: the
+  // desktop player sets it from the last device used; on-screen controls show only while it is
+  // true. True until a key or a gamepad is used.
+  static bool pointerInUse();
+  static void SetPointerInUse(bool inUse);
   // Called once at the start of every frame: turns this frame's presses into held state.
   static void BeginFrame();
   static void Reset();

@@ -164,6 +164,11 @@ class TypeBuilder {
     return *this;
   }
 
+  // A class-wide operation: buttons and scripts name it on any component of the type.
+  TypeBuilder& Op(std::string name, void (*fn)()) {
+    info_.ops.push_back({std::move(name), ArgKind::None, [fn](Component&, const OpArg&) { fn(); }});
+    return *this;
+  }
   TypeBuilder& Op(std::string name, void (T::*fn)()) {
     info_.ops.push_back({std::move(name), ArgKind::None,
                          [fn](Component& c, const OpArg&) { (static_cast<T&>(c).*fn)(); }});

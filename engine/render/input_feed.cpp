@@ -140,6 +140,7 @@ void InputFeed::OnEvent(const SDL_Event& e, Vec2 scale, Vec2 size) {
       bool down = e.type == SDL_KEYDOWN;
       Resolve();
       SDL_Scancode code = e.key.keysym.scancode;
+      if (down) Input::SetPointerInUse(false);  // the keys drive: on-screen controls go
       // Held keys come from the events, so a key pressed and let go between two frames (or fed
       // by a test) is seen like any other.
       if (down)
@@ -171,6 +172,7 @@ void InputFeed::OnEvent(const SDL_Event& e, Vec2 scale, Vec2 size) {
       Input::SetMousePosition(p);
       int b = MouseIndex(e.button.button);
       bool down = e.type == SDL_MOUSEBUTTONDOWN;
+      if (down) Input::SetPointerInUse(true);  // a click brings the on-screen controls back
       if (b >= 0) Input::SetMouseButton(b, down);
       if (b == 0 && e.button.which != SDL_TOUCH_MOUSEID) {
         std::erase_if(pointers_, [](const Pointer& ptr) { return ptr.id == -1; });
@@ -185,6 +187,7 @@ void InputFeed::OnEvent(const SDL_Event& e, Vec2 scale, Vec2 size) {
       Vec2 p{e.tfinger.x * size.x, size.y - 1 - e.tfinger.y * size.y};
       auto it = std::find_if(pointers_.begin(), pointers_.end(),
                              [&](const Pointer& ptr) { return ptr.id == id; });
+      if (e.type == SDL_FINGERDOWN) Input::SetPointerInUse(true);
       if (e.type == SDL_FINGERUP) {
         if (it != pointers_.end()) pointers_.erase(it);
       } else if (it != pointers_.end()) {
@@ -214,8 +217,12 @@ void InputFeed::OnEvent(const SDL_Event& e, Vec2 scale, Vec2 size) {
       }
       break;
     }
+    case SDL_CONTROLLERAXISMOTION:
+      if (std::abs(int(e.caxis.value)) > 16000) Input::SetPointerInUse(false);
+      break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
+      if (e.type == SDL_CONTROLLERBUTTONDOWN) Input::SetPointerInUse(false);
       PadButton(SDL_GameControllerButton(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN);
       break;
     default:

@@ -66,6 +66,23 @@ float Pedals(OverlayCanvas& c) {
 
 }  // namespace
 
+namespace {
+ModalOverlay& Modal() {
+  static ModalOverlay m;
+  return m;
+}
+}  // namespace
+
+void SetModalOverlay(ModalOverlay modal) {
+  Modal() = std::move(modal);
+}
+const ModalOverlay& modalOverlay() {
+  return Modal();
+}
+bool ModalOverlayActive() {
+  return Modal().active && Modal().active();
+}
+
 void SetOverlayDrawer(OverlayDrawer drawer) {
   Drawer() = std::move(drawer);
 }
@@ -74,6 +91,8 @@ const OverlayDrawer& overlayDrawer() {
 }
 
 void DrawTouchControls(OverlayCanvas& c, const TouchControlsView& view) {
+  // A phone's controls on a desktop only while the mouse or a finger drives.
+  if (!Input::pointerInUse()) return;
   const float s = c.uiScale();
   float x = 0;
   float y = Pedals(c);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/math.h"
+#include "engine/ui/ui_focus.h"
 #include "engine/ui/ui_layout.h"
 
 namespace engine::render {
@@ -47,6 +48,17 @@ using OverlayDrawer = std::function<void(OverlayCanvas&)>;
 void SetOverlayDrawer(OverlayDrawer drawer);
 const OverlayDrawer& overlayDrawer();
 
+// An overlay that holds the whole screen (a full-screen ad): while `active` says so, the
+// canvases and the game get no pointer, key or gamepad input; the overlay still sees the
+// pointers, and the navigation keys (Enter, Escape, the gamepad's A and B...) go to `key`.
+struct ModalOverlay {
+  std::function<bool()> active;
+  std::function<void(NavKey)> key;
+};
+void SetModalOverlay(ModalOverlay modal);
+const ModalOverlay& modalOverlay();
+bool ModalOverlayActive();
+
 // Raw device axes the player writes every frame for on-screen control code to interpret:
 // "device.x" left -1 .. right 1 (A/D, arrows, left stick, d-pad), "device.y" down -1 .. up 1
 // (W/S, arrows, triggers).
@@ -60,10 +72,10 @@ struct TouchControlsView {
   Vec2 stick;       // -1..1 each, the joystick's knob
 };
 
-// The on-screen driving controls, drawn over the canvases. Holding their buttons with the mouse
-// (or a finger) works like the keys: the arrows and pedals press "device.x" / "device.y", the
-// small buttons "handbrake" and "nitrous". The wheel and the joystick follow a drag, which the
-// controls' owner reads from the pointer itself.
+// The on-screen driving controls, drawn over the canvases while Input::pointerInUse(). Holding
+// their buttons with the mouse (or a finger) works like the keys: the arrows and pedals press
+// "device.x" / "device.y", the small buttons "handbrake" and "nitrous". The wheel and the joystick
+// follow a drag, which the controls' owner reads from the pointer itself.
 void DrawTouchControls(OverlayCanvas& canvas, const TouchControlsView& view);
 
 // Asks the player to write the next presented frame to `path` (scenario scripts, tools).

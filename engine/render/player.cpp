@@ -30,6 +30,7 @@
 #include "engine/render/text_labels.h"
 #include "engine/render/ui_renderer.h"
 #include "engine/render_data/render_data.h"
+#include "engine/screen.h"
 #include "engine/store/store.h"
 #include "engine/time.h"
 #include "engine/ui/ui_focus.h"
@@ -122,6 +123,7 @@ class Player {
   bool ScreenshotDue() const;
 
   PlayerOptions o_;
+  bool modalHeld_ = false;  // a modal overlay had the input at the last event
   SDL_Window* window_ = nullptr;
   SDL_GLContext gl_ = nullptr;
   SceneRenderer scene_;
@@ -400,6 +402,24 @@ void Player::HandleEvent(const SDL_Event& e) {
       break;
   }
   if (suspended_) return;
+  if (ModalOverlayActive()) {
+    // Only the overlay hears the player: its keys, and the mouse or touches it reads itself.
+    if (!modalHeld_) {
+      modalHeld_ = true;
+      feed_.ReleaseAll();
+      pointer_.Cancel();
+    }
+    if (auto nav = NavKeyOf(e)) {
+      if (auto& key = modalOverlay().key) key(*nav);
+      return;
+    }
+    bool pointing = e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEBUTTONDOWN ||
+                    e.type == SDL_MOUSEBUTTONUP || e.type == SDL_FINGERDOWN ||
+                    e.type == SDL_FINGERUP || e.type == SDL_FINGERMOTION;
+    if (pointing) feed_.OnEvent(e, MouseScale(), DrawableSize());
+    return;
+  }
+  modalHeld_ = false;
   // Menus take navigation keys first; with no menu screen up they drive the game as before.
   if (auto nav = NavKeyOf(e)) {
     bool used = UiFocus::Get().Key(EventLayout(), *nav);
@@ -466,6 +486,7 @@ void Player::EnsureTargets(int w, int h, int samples) {
 void Player::RenderFrame() {
   const Vec2 size = DrawableSize();
   const int dw = std::max(1, int(size.x)), dh = std::max(1, int(size.y));
+  if (Screen::width != dw || Screen::height != dh) Screen::Set(dw, dh);
   DrawCounter::calls = 0;
 
   // Quality: the 3D view renders at a fraction of the window and with multisampling; the

@@ -69,6 +69,11 @@ bool TakesHits(const GameObject& g) {
 
 }  // namespace
 
+float UiLayout::FitScale(Vec2 ref, Vec2 window) {
+  if (ref.x <= 0 || ref.y <= 0 || window.x <= 0 || window.y <= 0) return 1;
+  return std::min(window.x / ref.x, window.y / ref.y);
+}
+
 float UiLayout::CanvasScale(Vec2 ref, Vec2 window) {
   if (ref.x <= 0 || ref.y <= 0 || window.x <= 0 || window.y <= 0) return 1;
   return std::sqrt((window.x / ref.x) * (window.y / ref.y));
@@ -104,7 +109,8 @@ UiLayout::UiLayout(Vec2 windowSize) : window_(windowSize) {
     return a.canvas->sortingOrder < b.canvas->sortingOrder;
   });
   for (const Root& r : roots) {
-    float s = CanvasScale(r.canvas->referenceResolution, windowSize);
+    float s = r.canvas->fitInside ? FitScale(r.canvas->referenceResolution, windowSize)
+                                  : CanvasScale(r.canvas->referenceResolution, windowSize);
     UiRect design{0, 0, windowSize.x / s, windowSize.y / s};
     Affine a{{s, s}, {0, 0}};
     Builder b{nodes_, r.canvas};

@@ -54,6 +54,8 @@ class UiLayout {
   Slider* SliderAt(Vec2 p) const;
 
   static float CanvasScale(Vec2 referenceResolution, Vec2 windowSize);
+  // The scale of a canvas that fits inside: the smaller of the two ratios.
+  static float FitScale(Vec2 referenceResolution, Vec2 windowSize);
   // One RectTransform inside its parent's rectangle (both in the same units).
   static UiRect Place(const UiRect& parent, const RectTransform& rt);
 

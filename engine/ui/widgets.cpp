@@ -108,7 +108,8 @@ void FieldCodec<Binding>::Read(const nlohmann::json& j, LoadContext& ctx, Bindin
 
 HAULER_COMPONENT(Canvas) {
   t.Field("referenceResolution", &Canvas::referenceResolution)
-      .Field("sortingOrder", &Canvas::sortingOrder);
+      .Field("sortingOrder", &Canvas::sortingOrder)
+      .Field("fitInside", &Canvas::fitInside);
 }
 
 HAULER_COMPONENT(RectTransform) {

@@ -15,6 +15,9 @@ class Canvas : public Component {
  public:
   Vec2 referenceResolution = {1280, 720};
   int sortingOrder = 0;
+  // Scale by the smaller of the width and height ratios, so a layout made for the reference
+  // shape stays whole on a narrower or taller window (menus); otherwise by their geometric mean.
+  bool fitInside = false;
 };
 
 class RectTransform : public Component {

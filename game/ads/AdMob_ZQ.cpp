@@ -214,7 +214,15 @@ void AdMob_ZQ::ResetStatics() {
   adPosition = gma::AdPosition::Bottom;
 }
 
-// Every operation is static: the menus call them from their own code.
-HAULER_COMPONENT(AdMob_ZQ) {}
+// Every operation is class-wide; buttons and scripts may name them on the adapter's object.
+HAULER_COMPONENT(AdMob_ZQ) {
+  t.Op("RequestBanner", &AdMob_ZQ::RequestBanner)
+      .Op("RequestInterstitial", &AdMob_ZQ::RequestInterstitial)
+      .Op("CreateAndLoadRewardedAd", &AdMob_ZQ::CreateAndLoadRewardedAd)
+      .Op("ShowInterstitial", &AdMob_ZQ::ShowInterstitial)
+      .Op("HideBanner", &AdMob_ZQ::HideBanner)
+      .Op("DestroyBanner", &AdMob_ZQ::DestroyBanner)
+      .Op("ShowRewardedAdmob", &AdMob_ZQ::ShowRewardedAdmob);
+}
 
 }  // namespace game

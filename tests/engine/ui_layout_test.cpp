@@ -81,6 +81,9 @@ TEST(UiLayoutScale, DesignResolutionToWindow) {
   // Other shapes take the geometric mean, so neither side is squeezed hard.
   EXPECT_FLOAT_EQ(UiLayout::CanvasScale({1280, 720}, {1280, 1440}), std::sqrt(2.0f));
   EXPECT_FLOAT_EQ(UiLayout::CanvasScale({0, 720}, {640, 360}), 1);
+  // A fitted canvas keeps the whole reference area on a 4:3 or a wide window.
+  EXPECT_FLOAT_EQ(UiLayout::FitScale({1280, 720}, {1024, 768}), 0.8f);
+  EXPECT_FLOAT_EQ(UiLayout::FitScale({1280, 720}, {2560, 720}), 1);
 }
 
 class UiLayoutTest : public ::testing::Test {
