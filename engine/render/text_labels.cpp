@@ -32,7 +32,7 @@ int DrawTextLabels(UiRenderer& ui, int width, int height) {
     float sx = Dot(d, right) / (z * tanHalf * aspect), sy = Dot(d, up) / (z * tanHalf);
     if (std::fabs(sx) > 1.2f || std::fabs(sy) > 1.2f) continue;
     // A line of characterSize metres at distance z, in pixels; kept readable far away.
-    float px = std::clamp(t->characterSize / (2 * z * tanHalf) * float(height), 12.0f, 96.0f);
+    float px = std::clamp(t->characterSize / (2 * z * tanHalf) * float(height), 16.0f, 96.0f);
     labels.push_back(
         {t, (sx * 0.5f + 0.5f) * float(width), (sy * 0.5f + 0.5f) * float(height), px, z});
   }
