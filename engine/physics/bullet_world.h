@@ -19,10 +19,10 @@
 
 namespace engine {
 
-// Plain: our exact ray against boxes. Convex: Bullet's general convex cast, which the wheels still
-// use: the recorded level replays were driven against its distances (see kWheelRays).
+// Plain: our exact ray against boxes. Convex: Bullet's general convex cast (a few centimetres
+// short of a box, noisy, several times the cost), kept for comparison in the benches.
 enum class RayCast { Plain, Convex };
-inline constexpr RayCast kWheelRays = RayCast::Convex;
+inline constexpr RayCast kWheelRays = RayCast::Plain;
 
 // How far around something that moves or goes sleeping bodies are woken: more than a wheel's
 // reach below its body.
