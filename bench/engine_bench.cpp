@@ -93,7 +93,7 @@ HAULER_COMPONENT(Target) {
 // --- 1. per-frame dispatch ---
 
 struct Dispatch {
-  double engineNs, emptyNs, plainNs, plainThreeNs;
+  double engineNs, emptyNs, plainNs, plainThreeNs, compactNs;
 };
 
 template <class B>
@@ -108,10 +108,19 @@ Dispatch MeasureDispatch(int count) {
   }
   const float dt = 1.0f / 60.0f;
   for (int i = 0; i < 10; ++i) Engine::Get().Tick(dt);  // starts done, caches warm
+  // The baseline: as many objects of the same type and size side by side in one array, called
+  // through the base class as the engine does.
+  std::vector<B> compactObjects(static_cast<size_t>(count));
+  std::vector<Component*> compact;
+  for (B& b : compactObjects) compact.push_back(&b);
 
   const int ticks = 300;
-  std::vector<double> engine, plain, three;
+  std::vector<double> engine, plain, three, bare;
   for (int round = 0; round < 15; ++round) {
+    double c0 = NowNs();
+    for (int i = 0; i < ticks; ++i)
+      for (Component* c : compact) c->Update();
+    bare.push_back((NowNs() - c0) / ticks);
     double t0 = NowNs();
     for (int i = 0; i < ticks; ++i) Engine::Get().Tick(dt);
     double t1 = NowNs();
@@ -140,7 +149,8 @@ Dispatch MeasureDispatch(int count) {
   // Keep the plain loops' work observable.
   static volatile float sink = 0;
   for (Component* c : objects) sink = sink + static_cast<B*>(c)->x;
-  return {Median(engine), Median(empty), Median(plain), Median(three)};
+  for (Component* c : compact) sink = sink + static_cast<B*>(c)->x;
+  return {Median(engine), Median(empty), Median(plain), Median(three), Median(bare)};
 }
 
 // --- 2. scene load ---
@@ -294,6 +304,12 @@ int main(int argc, char** argv) {
     figure("dispatch_engine_per_behaviour", perEngine, "ns");
     figure("dispatch_plain_per_behaviour", perPlain, "ns");
     figure("dispatch_ratio_engine_to_plain", perEngine / perPlain, "x");
+    double perCompact = d.compactNs / behaviours;
+    std::printf(
+        "dispatch, Update only: bare virtual loop over 10,000 objects in one array %.0f ns\n",
+        d.compactNs);
+    figure("dispatch_compact_baseline_per_behaviour", perCompact, "ns");
+    figure("dispatch_ratio_engine_to_compact_baseline", perEngine / perCompact, "x");
     figure("dispatch_all_callbacks_ratio_engine_to_plain",
            (all.engineNs - all.emptyNs) / all.plainThreeNs, "x");
   }

@@ -2,10 +2,15 @@
 // trigger volumes) and a pile of 100 loose boxes. Figures: microseconds per fixed step (physics
 // alone), microseconds per headless frame at 60 Hz (logic and physics) and how many times faster
 // than real time that runs. Goal: a gameplay frame <= 50 us, i.e. >= 300x real time.
+//
+// The resting pile is also built in raw Bullet (same world set-up, boxes, masses and places,
+// sleeping on, nothing reported) as the baseline of the engine's own step: goal within 1.5x.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +21,8 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/wheel_collider.h"
 #include "engine/time.h"
+
+#include <btBulletDynamicsCommon.h>
 #include "packages/vehicle/CarController.h"
 #include "packages/vehicle/Driving.h"
 
@@ -121,36 +128,96 @@ void LoadingScene() {
   }
 }
 
-void LooseBoxes() {
-  Static("Ground", {0, -0.5f, 0}, {}, {100, 1, 100});
-  for (int i = 0; i < 100; ++i) {
-    GameObject* g = Engine::Get().CreateObject("Box");
-    g->transform.localPosition = {float(i % 5) * 1.2f - 2.4f, 0.5f + float(i / 25) * 1.1f,
-                                  float((i / 5) % 5) * 1.2f - 2.4f};
-    g->AddComponent<engine::Rigidbody>()->mass = 20;
-    Box(g, {1, 1, 1});
-    g->AddComponent<Listener>();
-  }
-}
-
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
+}
+
+Vec3 BoxPlace(int i) {
+  return {float(i % 5) * 1.2f - 2.4f, 0.5f + float(i / 25) * 1.1f,
+          float((i / 5) % 5) * 1.2f - 2.4f};
+}
+
+void Boxes(bool listeners) {
+  Static("Ground", {0, -0.5f, 0}, {}, {100, 1, 100});
+  for (int i = 0; i < 100; ++i) {
+    GameObject* g = Engine::Get().CreateObject("Box");
+    g->transform.localPosition = BoxPlace(i);
+    g->AddComponent<engine::Rigidbody>()->mass = 20;
+    Box(g, {1, 1, 1});
+    if (listeners) g->AddComponent<Listener>();
+  }
+}
+void LooseBoxes() {
+  Boxes(true);
+}
+void QuietBoxes() {
+  Boxes(false);
+}
+
+// The same pile in Bullet alone: microseconds per step once it rests.
+double RawBulletRestingStep(int samples, int settleSteps, int steps, int* sleeping) {
+  std::vector<double> us;
+  for (int s = 0; s < samples; ++s) {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
+    world.setGravity(btVector3(0, -9.81f, 0));
+    btBoxShape groundShape(btVector3(50, 0.5f, 50)), boxShape(btVector3(0.5f, 0.5f, 0.5f));
+    btRigidBody ground(0, nullptr, &groundShape);
+    ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
+    ground.setFriction(0.6f);
+    world.addRigidBody(&ground);
+    std::vector<std::unique_ptr<btDefaultMotionState>> motions;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    btVector3 inertia;
+    boxShape.calculateLocalInertia(20, inertia);
+    for (int i = 0; i < 100; ++i) {
+      Vec3 p = BoxPlace(i);
+      motions.push_back(std::make_unique<btDefaultMotionState>(
+          btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z))));
+      btRigidBody::btRigidBodyConstructionInfo info(20, motions.back().get(), &boxShape, inertia);
+      info.m_friction = 0.6f;
+      info.m_angularDamping = 1.0f - std::exp(-0.05f);
+      bodies.push_back(std::make_unique<btRigidBody>(info));
+      world.addRigidBody(bodies.back().get());
+    }
+    const float dt = engine::Time::fixedDeltaTime;
+    for (int i = 0; i < settleSteps; ++i) world.stepSimulation(dt, 0, dt);
+    auto t0 = Clock::now();
+    for (int i = 0; i < steps; ++i) world.stepSimulation(dt, 0, dt);
+    us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / steps);
+    *sleeping = 0;
+    for (auto& b : bodies) *sleeping += b->isActive() ? 0 : 1;
+    for (auto& b : bodies) world.removeRigidBody(b.get());
+    world.removeRigidBody(&ground);
+  }
+  return Median(us);
 }
 
 struct Result {
   double stepUs, frameUs;
 };
 
-// Builds the scene afresh for each sample; times `steps` fixed steps after `settle` seconds, then
-// `frames` whole frames.
-Result Measure(const std::function<void()>& build, int samples, int steps, int frames) {
+int Sleeping() {
+  int n = 0;
+  for (auto* rb : Engine::Get().FindObjectsOfType<engine::Rigidbody>())
+    n += rb->IsSleeping() ? 1 : 0;
+  return n;
+}
+
+// Builds the scene afresh for each sample; times `steps` fixed steps after `settleFrames` frames
+// at 60 Hz, then `frames` whole frames.
+Result Measure(const std::function<void()>& build, int samples, int steps, int frames,
+               int settleFrames = 120, bool sleeping = false) {
   std::vector<double> stepUs, frameUs;
   for (int s = 0; s < samples; ++s) {
-    Engine::Get().Reset();
-    engine::Physics::Reset();
+    engine::ResetAll();
+    engine::Physics::SetSleeping(sleeping);
     build();
-    for (int i = 0; i < 120; ++i) Engine::Get().Tick(1 / 60.f);  // settle
+    for (int i = 0; i < settleFrames; ++i) Engine::Get().Tick(1 / 60.f);
     auto t0 = Clock::now();
     for (int i = 0; i < steps; ++i) engine::Physics::Simulate(engine::Time::fixedDeltaTime);
     auto t1 = Clock::now();
@@ -170,12 +237,30 @@ int main() {
   Result boxes = Measure(LooseBoxes, 5, 300, 300);
   auto stats = engine::Physics::stats();
   std::printf("loose_boxes_bodies: %d count\n", stats.bodies);
+  // Resting: 6 s to settle, of which the last 2 s at rest put the pile to sleep.
+  const int settleFrames = 360, settleSteps = 300;
+  Result resting = Measure(QuietBoxes, 5, 300, 300, settleFrames, true);
+  int engineSleeping = Sleeping();
+  Result restingReported = Measure(LooseBoxes, 5, 300, 300, settleFrames, true);
+  Result restingAwake = Measure(QuietBoxes, 5, 300, 300, settleFrames, false);
+  int rawSleeping = 0;
+  double raw = RawBulletRestingStep(5, settleSteps, 300, &rawSleeping);
+  std::printf("resting pile: %d of 100 asleep in the engine, %d in raw Bullet\n", engineSleeping,
+              rawSleeping);
+  std::printf("resting_boxes_raw_bullet_step: %.2f us\n", raw);
+  std::printf("resting_boxes_step: %.2f us\n", resting.stepUs);
+  std::printf("resting_boxes_step_ratio_to_raw_bullet: %.2f x\n", resting.stepUs / raw);
+  std::printf("resting_boxes_never_sleeping_step: %.2f us (the game's default for now)\n",
+              restingAwake.stepUs);
+  std::printf("resting_boxes_with_listeners_step: %.2f us\n", restingReported.stepUs);
+  std::printf("resting_boxes_with_listeners_ratio_to_raw_bullet: %.2f x\n",
+              restingReported.stepUs / raw);
   std::printf("loading_scene_step: %.2f us\n", loading.stepUs);
   std::printf("loading_scene_frame: %.2f us\n", loading.frameUs);
   std::printf("loading_scene_realtime_ratio: %.0f x\n", frame60 / loading.frameUs);
   std::printf("loose_boxes_step: %.2f us\n", boxes.stepUs);
   std::printf("loose_boxes_frame: %.2f us\n", boxes.frameUs);
   std::printf("loose_boxes_realtime_ratio: %.0f x\n", frame60 / boxes.frameUs);
-  Engine::Get().Reset();
+  engine::ResetAll();
   return 0;
 }

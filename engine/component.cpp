@@ -1,5 +1,6 @@
 #include "engine/component.h"
 
+#include "engine/component_pool.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/registry.h"
@@ -9,6 +10,13 @@
 namespace engine {
 
 Component::~Component() = default;
+
+void* Component::operator new(std::size_t size) {
+  return AllocateComponent(size);
+}
+void Component::operator delete(void* memory, std::size_t size) noexcept {
+  FreeComponent(memory, size);
+}
 
 void Component::SetEnabled(bool on) {
   if (enabled_ == on) return;

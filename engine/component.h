@@ -1,6 +1,7 @@
 #pragma once
 // Components live on scene objects. Every component has the lifecycle callbacks; the engine calls
 // them in the order its frame loop documents.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,6 +21,11 @@ class Component : public Object {
  public:
   Component() = default;
   ~Component() override;
+
+  // Components of one size are kept together (component_pool.h); the virtual destructor hands
+  // the real size back.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* memory, std::size_t size) noexcept;
 
   GameObject* gameObject() const { return owner_; }
   Transform& transform() const { return owner_->transform; }

@@ -49,6 +49,7 @@ void SyncClocks() {
 }  // namespace
 
 void Engine::Reset() {
+  GameObject::HierarchyChanged();
   stepWarned_ = false;
   lastScale_ = 1.0f;
   auto teardownAll = [this](std::vector<std::unique_ptr<GameObject>>& list) {
@@ -79,6 +80,7 @@ GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
 
 GameObject* Engine::Adopt(std::unique_ptr<GameObject> root, GameObject* parent) {
   GameObject* raw = root.get();
+  GameObject::HierarchyChanged();
   raw->parent_ = parent;
   if (parent) {
     parent->children_.push_back(std::move(root));
@@ -382,6 +384,7 @@ void Engine::RunDestruction() {
     }
   }
   // OnDestroy may destroy more; keep going until the queue is empty.
+  if (!destroyQueue_.empty()) GameObject::HierarchyChanged();
   while (!destroyQueue_.empty()) {
     std::vector<ObjectId> batch;
     batch.swap(destroyQueue_);
@@ -428,6 +431,7 @@ void Engine::DontDestroyOnLoad(GameObject* g) {
 }
 
 void Engine::SwitchScene(std::vector<std::unique_ptr<GameObject>> roots) {
+  GameObject::HierarchyChanged();
   for (auto& h : hooks.sceneSwitch) h();
   std::vector<std::unique_ptr<GameObject>> old;
   old.swap(sceneRoots_);

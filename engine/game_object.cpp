@@ -137,6 +137,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
     Engine::Get().DetachRoot(me, owned);
   }
   if (!owned) return;
+  GameObject::HierarchyChanged();
   me->parent_ = np;
   if (np) {
     np->children_.push_back(std::move(owned));
@@ -176,6 +177,7 @@ void GameObject::SetActive(bool active) {
 Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
   Component* raw = component.get();
   raw->owner_ = this;
+  HierarchyChanged();
   if (!raw->type_) raw->type_ = Registry::Get().Find(std::type_index(typeid(*raw)));
   components_.push_back(std::move(component));
   if (inWorld_) Engine::Get().OnComponentAdded(raw);

@@ -1,5 +1,6 @@
 #pragma once
 // Scene objects: name, tag, layer, own active flag, ordered children, a transform and components.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -125,6 +126,11 @@ class GameObject : public Object {
   Component* GetComponentByTypeName(std::string_view typeName) const;
 
   bool survivesSceneChange() const { return survives_; }
+
+  // Counts changes of the object tree (objects and components added, destroyed or moved), so a
+  // component that caches what it found in the tree knows when to look again.
+  static uint64_t hierarchyVersion() { return hierarchyVersion_; }
+  static void HierarchyChanged() { ++hierarchyVersion_; }
   bool destroyRequested() const { return doomed_; }
 
  private:
@@ -140,6 +146,7 @@ class GameObject : public Object {
   }
   static bool IsDoomed(const Component* c);
 
+  static inline uint64_t hierarchyVersion_ = 0;
   bool activeSelf_ = true;
   bool survives_ = false;
   bool doomed_ = false;

@@ -99,6 +99,26 @@ constexpr unsigned FramePassesOf() {
   return m;
 }
 
+// Whether T declares any trigger or collision callback (one it hides from us counts as declared);
+// reports skip the types that declare none.
+#define HAULER_DECLARES_(member, Empty)                                       \
+  [] {                                                                        \
+    if constexpr (requires { &T::member; })                                   \
+      return !std::is_same_v<decltype(&T::member), void(Component::*) Empty>; \
+    else                                                                      \
+      return true;                                                            \
+  }()
+template <class T>
+constexpr bool ReceivesContactsOf() {
+  return HAULER_DECLARES_(OnTriggerEnter, (Collider&)) ||
+         HAULER_DECLARES_(OnTriggerStay, (Collider&)) ||
+         HAULER_DECLARES_(OnTriggerExit, (Collider&)) ||
+         HAULER_DECLARES_(OnCollisionEnter, (const Collision&)) ||
+         HAULER_DECLARES_(OnCollisionStay, (const Collision&)) ||
+         HAULER_DECLARES_(OnCollisionExit, (const Collision&));
+}
+#undef HAULER_DECLARES_
+
 struct TypeInfo {
   std::string name;
   std::type_index type = typeid(void);
@@ -108,6 +128,7 @@ struct TypeInfo {
   std::vector<FieldInfo> probes;
   // The per-frame callbacks the type overrides (FramePass bits); the frame loop calls no others.
   unsigned framePasses = kAllFramePasses;
+  bool receivesContacts = true;  // declares a trigger or collision callback
 
   const FieldInfo* FindField(std::string_view n) const;
   const OpInfo* FindOp(std::string_view n) const;
@@ -209,6 +230,7 @@ struct RegisterType {
     TypeInfo& info = Registry::Get().Add(name, typeid(T));
     info.create = [] { return std::unique_ptr<Component>(new T()); };
     info.framePasses = FramePassesOf<T>();
+    info.receivesContacts = ReceivesContactsOf<T>();
     TypeBuilder<T> b(info);
     fill(b);
   }

@@ -4,7 +4,9 @@
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -17,6 +19,18 @@
 
 namespace engine {
 
+// Plain: our exact ray against boxes. Convex: Bullet's general convex cast (a few centimetres
+// short of a box, noisy, several times the cost), kept for comparison in the benches.
+enum class RayCast { Plain, Convex };
+inline constexpr RayCast kWheelRays = RayCast::Plain;
+
+// How far around something that moves or goes sleeping bodies are woken: more than a wheel's
+// reach below its body.
+inline constexpr float kWakeReach = 1.5f;
+// A body slower than these for two seconds falls asleep (metres and radians per second).
+inline constexpr float kSleepSpeed = 0.05f;
+inline constexpr float kSleepSpin = 0.05f;
+
 // Collision objects carry their record in the user pointer and its kind in the user index.
 enum RecKind : int { kShapeRec = 1, kBodyRec = 2 };
 
@@ -27,10 +41,10 @@ struct ShapeRec {
   BoxCollider* box = nullptr;      // nullptr for wheels
   WheelCollider* wheel = nullptr;  // nullptr for boxes
   uint64_t serial = 0;
-  BodyRec* body = nullptr;  // the body it moves with; nullptr while static
-  bool resolved = false;    // attached (or made static) since it joined
-  bool trigger = false;     // as built
-  std::unique_ptr<btBoxShape> shape;
+  BodyRec* body = nullptr;                    // the body it moves with; nullptr while static
+  bool resolved = false;                      // attached (or made static) since it joined
+  bool trigger = false;                       // as built
+  std::shared_ptr<btBoxShape> shape;          // shared by every box of the same size
   std::unique_ptr<btCollisionObject> object;  // static colliders and triggers have their own
   // As built, to notice changes made by game code.
   Vec3 size, center, scale;
@@ -99,7 +113,7 @@ class PhysicsWorld {
   void Sync();
   void Reset();
   bool Raycast(Vec3 origin, Vec3 dir, float maxDistance, LayerMask mask, bool hitTriggers,
-               const btCollisionObject* exclude, RaycastHit* hit);
+               const btCollisionObject* exclude, RaycastHit* hit, RayCast how = RayCast::Plain);
   void Deliver(Collider& a, Collider& b, ContactPhase phase, bool trigger, const Collision* forA,
                const Collision* forB);
 
@@ -108,6 +122,8 @@ class PhysicsWorld {
   uint32_t CollisionMask(int layer) const { return ~matrix_[layer & 31]; }
   Vec3 gravity() const { return gravity_; }
   void SetGravity(Vec3 g);
+  void SetSleeping(bool on);
+  bool sleeping() const { return sleeping_; }
   Physics::Stats stats() const;
 
   static ObjectInfo Describe(const btCollisionObject* o);
@@ -117,6 +133,9 @@ class PhysicsWorld {
   PhysicsWorld();
   ~PhysicsWorld();
   void NewWorld();
+  std::shared_ptr<btBoxShape> BoxShape(Vec3 half);
+  void CompactShapes();
+  bool Empty() const { return shapes_.size() == deadShapes_ && bodies_.empty(); }
   void DropBulletObjects();
   void Resolve();
   void ResolveShape(ShapeRec* s);
@@ -124,6 +143,7 @@ class PhysicsWorld {
   void BuildOwnObject(ShapeRec* s);
   void RebuildBody(BodyRec* b);
   void TakeOut(BodyRec* b);
+  void WakeAround(const btCollisionObject* o);
   // Joints (pivot_joints.cpp): built while both bodies are dynamic and in the world.
   void SyncJoints();
   void Unbuild(JointRec* j);
@@ -143,6 +163,11 @@ class PhysicsWorld {
     ShapeRec* sb = nullptr;
     Ref<Collider> ca, cb;
     bool trigger = false;
+    bool heard = false;  // a component on either side declares a contact callback
+    int report = -1;     // its contacts in the step's reports, for a heard collision
+  };
+  // What each side of a collision pair is told; kept apart so pairs stay small to sort and copy.
+  struct PairReport {
     Collision forA, forB;
   };
 
@@ -154,6 +179,9 @@ class PhysicsWorld {
   std::unique_ptr<btOverlapFilterCallback> filter_;
 
   std::vector<std::unique_ptr<ShapeRec>> shapes_;  // in joining order
+  size_t deadShapes_ = 0;                          // removed ones not yet compacted away
+  std::map<std::array<float, 3>, std::weak_ptr<btBoxShape>> boxShapes_;  // by half extents
+  size_t boxShapesPruned_ = 0;
   std::vector<std::unique_ptr<BodyRec>> bodies_;   // in joining order
   std::vector<std::unique_ptr<JointRec>> joints_;  // in joining order
   std::vector<BodyRec*> writeOrder_;               // parents before children
@@ -163,10 +191,13 @@ class PhysicsWorld {
   uint64_t nextSerial_ = 1;
   uint32_t matrix_[32] = {};
   Vec3 gravity_ = {0, -9.81f, 0};
-  std::vector<Pair> pairs_, current_;
+  std::vector<Pair> pairs_, current_, merged_;
+  std::vector<PairReport> reports_, currentReports_;  // of pairs_ and of current_
+  std::vector<uint32_t> order_;
   int64_t steps_ = 0;
   uint64_t generation_ = 0;  // counts fresh worlds
   bool stepping_ = false;
+  bool sleeping_ = false;
 };
 
 // Conversions.

@@ -5,6 +5,7 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/physics/bullet_world.h"
+#include "engine/registry.h"
 
 namespace engine {
 
@@ -48,6 +49,26 @@ void Guard(Component* c, const char* what, F&& f) {
   }
 }
 
+// Types that declare no trigger or collision callback are skipped; unregistered ones are not.
+bool Receives(const Component* c) {
+  const TypeInfo* t = c->typeInfo();
+  return !t || t->receivesContacts;
+}
+
+bool AnyReceiver(const GameObject* g) {
+  for (auto& c : g->components())
+    if (Receives(c.get())) return true;
+  return false;
+}
+
+// Someone on the collider's object or its body's object hears about this shape's contacts.
+bool Heard(const ShapeRec* s) {
+  const GameObject* own = s->collider->gameObject();
+  if (AnyReceiver(own)) return true;
+  const GameObject* body = s->body && s->body->rb ? s->body->rb->gameObject() : nullptr;
+  return body && body != own && AnyReceiver(body);
+}
+
 // Every component of the collider's object, then of its body's object when that is another one.
 void DeliverSide(Collider& self, Collider& other, ContactPhase phase, bool trigger,
                  const Collision& collision) {
@@ -56,11 +77,12 @@ void DeliverSide(Collider& self, Collider& other, ContactPhase phase, bool trigg
   GameObject* bodyObject = rb ? rb->gameObject() : nullptr;
   Ref<Collider> otherRef(&other);
   for (GameObject* g : {own, bodyObject == own ? nullptr : bodyObject}) {
-    if (!g || !g->activeInHierarchy() || g->destroyRequested()) continue;
+    if (!g || !g->activeInHierarchy() || g->destroyRequested() || !AnyReceiver(g)) continue;
     // A snapshot: callbacks may add or destroy components while we walk.
     for (Component* c : g->GetComponents<Component>()) {
       if (!otherRef) return;
       if (!g->activeInHierarchy()) break;
+      if (!Receives(c)) continue;
       if (trigger) {
         switch (phase) {
           case ContactPhase::Enter:
@@ -122,6 +144,7 @@ void PhysicsWorld::Deliver(Collider& a, Collider& b, ContactPhase phase, bool tr
 // Gather: one pair per touching manifold, in the order Bullet keeps them.
 void PhysicsWorld::GatherPairs() {
   current_.clear();
+  currentReports_.clear();
   int n = dispatcher_->getNumManifolds();
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -139,17 +162,20 @@ void PhysicsWorld::GatherPairs() {
     ShapeRec* s0 = Pick(i0, p0.m_index0);
     ShapeRec* s1 = Pick(i1, p0.m_index1);
     if (!s0 || !s1 || s0 == s1) continue;
-    Pair pr;
+    Pair& pr = current_.emplace_back();
     bool swap = s0->serial > s1->serial;
     pr.sa = swap ? s1 : s0;
     pr.sb = swap ? s0 : s1;
     pr.a = pr.sa->serial;
     pr.b = pr.sb->serial;
     pr.trigger = trigger;
-    if (!trigger) {
+    pr.heard = Heard(s0) || Heard(s1);
+    if (!trigger && pr.heard) {
+      pr.report = int(currentReports_.size());
+      PairReport& rep = currentReports_.emplace_back();
       // Contacts as seen by body 0 of the manifold; the normal points from body 1 towards it.
-      Collision& c0 = swap ? pr.forB : pr.forA;
-      Collision& c1 = swap ? pr.forA : pr.forB;
+      Collision& c0 = swap ? rep.forB : rep.forA;
+      Collision& c1 = swap ? rep.forA : rep.forB;
       for (int k = 0; k < np; ++k) {
         const btManifoldPoint& p = m->getContactPoint(k);
         if (p.getDistance() > touch) continue;
@@ -163,38 +189,45 @@ void PhysicsWorld::GatherPairs() {
         c1.impulse -= FromBt(nrm * p.getAppliedImpulse());
       }
     }
-    current_.push_back(pr);
   }
 }
 
-// Merge: pair order, one entry per two colliders (compound parts give several manifolds).
+// Merge: pair order, one entry per two colliders (compound parts give several manifolds). The
+// order is sorted as indices, so each pair (a few hundred bytes) is copied once.
 void PhysicsWorld::MergePairs() {
-  std::sort(current_.begin(), current_.end(),
-            [](const Pair& x, const Pair& y) { return Before(x.a, x.b, y.a, y.b); });
-  size_t w = 0;
-  for (size_t r = 0; r < current_.size(); ++r) {
-    if (w > 0 && current_[w - 1].a == current_[r].a && current_[w - 1].b == current_[r].b) {
-      Pair& into = current_[w - 1];
-      for (auto [dst, src] :
-           {std::pair{&into.forA, &current_[r].forA}, std::pair{&into.forB, &current_[r].forB}}) {
+  order_.resize(current_.size());
+  for (size_t i = 0; i < order_.size(); ++i) order_[i] = uint32_t(i);
+  std::stable_sort(order_.begin(), order_.end(), [this](uint32_t x, uint32_t y) {
+    return Before(current_[x].a, current_[x].b, current_[y].a, current_[y].b);
+  });
+  merged_.clear();
+  for (uint32_t r : order_) {
+    const Pair& next = current_[r];
+    if (!merged_.empty() && merged_.back().a == next.a && merged_.back().b == next.b) {
+      Pair& into = merged_.back();
+      if (into.report < 0 || next.report < 0) continue;
+      PairReport& to = currentReports_[size_t(into.report)];
+      const PairReport& from = currentReports_[size_t(next.report)];
+      for (auto [dst, src] : {std::pair{&to.forA, &from.forA}, std::pair{&to.forB, &from.forB}}) {
         for (int k = 0; k < src->contactCount && dst->contactCount < Collision::kMaxContacts; ++k)
           dst->contacts[dst->contactCount++] = src->contacts[k];
         dst->impulse += src->impulse;
       }
       continue;
     }
-    if (w != r) current_[w] = current_[r];
-    ++w;
+    merged_.push_back(next);
   }
-  current_.resize(w);
+  current_.swap(merged_);
   for (Pair& pr : current_) {
     pr.ca = Ref<Collider>(pr.sa->collider);
     pr.cb = Ref<Collider>(pr.sb->collider);
-    FillOther(pr.forA, pr.sb->collider);
-    FillOther(pr.forB, pr.sa->collider);
+    if (pr.report < 0) continue;  // a trigger, or tracked for its enter and exit but unheard
+    PairReport& rep = currentReports_[size_t(pr.report)];
+    FillOther(rep.forA, pr.sb->collider);
+    FillOther(rep.forB, pr.sa->collider);
     Vec3 rel = BodyVelocity(pr.sb) - BodyVelocity(pr.sa);
-    pr.forA.relativeVelocity = rel;
-    pr.forB.relativeVelocity = -rel;
+    rep.forA.relativeVelocity = rel;
+    rep.forB.relativeVelocity = -rel;
   }
 }
 
@@ -202,12 +235,18 @@ void PhysicsWorld::MergePairs() {
 // Delivery may change the world (even reset it), so it works on lists of its own.
 void PhysicsWorld::DeliverPairs() {
   std::vector<Pair> prev, cur;
+  std::vector<PairReport> prevReports, curReports;
   prev.swap(pairs_);
   cur.swap(current_);
+  prevReports.swap(reports_);
+  curReports.swap(currentReports_);
   struct Event {
     const Pair* pair;
     ContactPhase phase;
   };
+  // Triggers carry no collision; a pair nobody heard when it was found gets its colliders only
+  // (a listener added since then still learns who it touched).
+  Collision bareA, bareB;
   std::vector<Event> events;
   events.reserve(cur.size() + prev.size());
   size_t i = 0, j = 0;
@@ -224,25 +263,37 @@ void PhysicsWorld::DeliverPairs() {
   uint64_t generation = generation_;
   for (const Event& e : events) {
     const Pair& pr = *e.pair;
+    const std::vector<PairReport>& reports =
+        e.phase == ContactPhase::Exit ? prevReports : curReports;
+    if (pr.report < 0 && !pr.trigger && pr.ca && pr.cb) {
+      bareA = bareB = Collision{};
+      FillOther(bareA, pr.cb.get());
+      FillOther(bareB, pr.ca.get());
+    }
+    const Collision& forA = pr.report >= 0 ? reports[size_t(pr.report)].forA : bareA;
+    const Collision& forB = pr.report >= 0 ? reports[size_t(pr.report)].forB : bareB;
     Collider* a = pr.ca.get();
     Collider* b = pr.cb.get();
     // A collider that left the world (or joined it again) since the pair was found.
     bool aIn = InWorld(a, pr.a);
     bool bIn = InWorld(b, pr.b);
     if (e.phase == ContactPhase::Exit) {
-      if (aIn && b) DeliverSide(*a, *b, ContactPhase::Exit, pr.trigger, pr.forA);
-      if (bIn && pr.ca && pr.cb) DeliverSide(*b, *a, ContactPhase::Exit, pr.trigger, pr.forB);
+      if (aIn && b) DeliverSide(*a, *b, ContactPhase::Exit, pr.trigger, forA);
+      if (bIn && pr.ca && pr.cb) DeliverSide(*b, *a, ContactPhase::Exit, pr.trigger, forB);
       continue;
     }
     if (!aIn || !bIn) continue;
-    DeliverSide(*a, *b, e.phase, pr.trigger, pr.forA);
+    DeliverSide(*a, *b, e.phase, pr.trigger, forA);
     if (InWorld(pr.ca.get(), pr.a) && InWorld(pr.cb.get(), pr.b))
-      DeliverSide(*b, *a, e.phase, pr.trigger, pr.forB);
+      DeliverSide(*b, *a, e.phase, pr.trigger, forB);
   }
   if (generation != generation_) return;  // the world was reset meanwhile
   pairs_.swap(cur);
+  reports_.swap(curReports);
   prev.clear();
-  current_.swap(prev);  // keeps its buffer for the next step
+  prevReports.clear();
+  current_.swap(prev);  // keeps its buffers for the next step
+  currentReports_.swap(prevReports);
 }
 
 void PhysicsWorld::Report() {

@@ -3,15 +3,20 @@
 // `Physics` calls and ray casts in physics_api.cpp, wheels in wheel_collider.cpp.
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/physics/bullet_world.h"
+#include "engine/physics/static_broadphase.h"
 
 namespace engine {
 
 namespace {
+
+// Batches of new colliders bigger than this are built in a scattered order.
+constexpr size_t kScatterBatch = 256;
 
 // Decides which pairs of collision objects are tested at all.
 struct Filter : btOverlapFilterCallback {
@@ -103,7 +108,7 @@ void PhysicsWorld::NewWorld() {
   config_.reset();
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
-  broadphase_ = std::make_unique<btDbvtBroadphase>();
+  broadphase_ = std::make_unique<StaticAwareBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                      solver_.get(), config_.get());
@@ -140,7 +145,17 @@ void PhysicsWorld::DropBulletObjects() {
   orderDirty_ = true;
 }
 
+void PhysicsWorld::SetSleeping(bool on) {
+  sleeping_ = on;
+  for (auto& b : bodies_)
+    if (b->body && !b->kinematic) {
+      b->body->forceActivationState(on ? ACTIVE_TAG : DISABLE_DEACTIVATION);
+      b->body->activate(true);
+    }
+}
+
 void PhysicsWorld::Reset() {
+  sleeping_ = false;
   for (auto& m : matrix_) m = 0;
   gravity_ = {0, -9.81f, 0};
   steps_ = 0;
@@ -151,7 +166,10 @@ void PhysicsWorld::SetGravity(Vec3 g) {
   gravity_ = g;
   if (world_) world_->setGravity(ToBt(g));
   for (auto& b : bodies_)
-    if (b->body && b->gravity) b->body->setGravity(ToBt(g));
+    if (b->body && b->gravity) {
+      b->body->setGravity(ToBt(g));
+      b->body->activate(true);
+    }
 }
 
 void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
@@ -201,7 +219,7 @@ ObjectInfo PhysicsWorld::Describe(const btCollisionObject* o) {
 
 void PhysicsWorld::Add(Collider* c) {
   if (c->rec_) return;
-  if (shapes_.empty() && bodies_.empty()) NewWorld();  // every scene starts from a fresh world
+  if (Empty()) NewWorld();  // every scene starts from a fresh world
   auto s = std::make_unique<ShapeRec>();
   s->collider = c;
   s->box = dynamic_cast<BoxCollider*>(c);
@@ -218,17 +236,37 @@ void PhysicsWorld::Remove(Collider* c) {
   if (!s) return;
   Detach(s);
   c->rec_ = nullptr;
-  EraseValue(pending_, s);
-  for (auto it = shapes_.begin(); it != shapes_.end(); ++it)
-    if (it->get() == s) {
-      shapes_.erase(it);
-      break;
-    }
+  if (!pending_.empty()) EraseValue(pending_, s);
+  // Left in the list until the next step compacts it: a scene of many colliders tears down in
+  // one pass instead of one search of the list per collider.
+  s->collider = nullptr;
+  s->box = nullptr;
+  s->wheel = nullptr;
+  ++deadShapes_;
+}
+
+std::shared_ptr<btBoxShape> PhysicsWorld::BoxShape(Vec3 half) {
+  std::weak_ptr<btBoxShape>& slot = boxShapes_[{half.x, half.y, half.z}];
+  if (auto shape = slot.lock()) return shape;
+  auto shape = std::make_shared<btBoxShape>(ToBt(half));
+  slot = shape;
+  // Sizes no collider uses any more go now and then, not on every lookup.
+  if (boxShapes_.size() > 2 * boxShapesPruned_ + 64) {
+    std::erase_if(boxShapes_, [](const auto& entry) { return entry.second.expired(); });
+    boxShapesPruned_ = boxShapes_.size();
+  }
+  return shape;
+}
+
+void PhysicsWorld::CompactShapes() {
+  if (deadShapes_ == 0) return;
+  std::erase_if(shapes_, [](const std::unique_ptr<ShapeRec>& s) { return !s->collider; });
+  deadShapes_ = 0;
 }
 
 void PhysicsWorld::Add(Rigidbody* rb) {
   if (rb->rec_) return;
-  if (shapes_.empty() && bodies_.empty()) NewWorld();
+  if (Empty()) NewWorld();
   auto b = std::make_unique<BodyRec>();
   b->rb = rb;
   b->serial = nextSerial_++;
@@ -265,9 +303,33 @@ void PhysicsWorld::Remove(Rigidbody* rb) {
   orderDirty_ = true;
 }
 
+namespace {
+// Wakes the sleeping bodies near a box: what rests on or hangs over something that moves or goes.
+struct Waker : btBroadphaseAabbCallback {
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (o->getUserIndex() == kBodyRec && !o->isStaticOrKinematicObject() && !o->isActive())
+      o->activate(true);
+    return true;
+  }
+};
+}  // namespace
+
+void PhysicsWorld::WakeAround(const btCollisionObject* o) {
+  const btBroadphaseProxy* proxy = o ? o->getBroadphaseHandle() : nullptr;
+  if (!proxy || !broadphase_) return;
+  // Wheels reach below a body's boxes, so a body resting on its wheels counts as near too.
+  const btVector3 pad(kWakeReach, kWakeReach, kWakeReach);
+  Waker w;
+  broadphase_->aabbTest(proxy->m_aabbMin - pad, proxy->m_aabbMax + pad, w);
+}
+
 void PhysicsWorld::TakeOut(BodyRec* b) {
   DropJointsOf(b);  // a constraint must not outlive its body in the world
-  if (b->inWorld && world_ && b->body) world_->removeRigidBody(b->body.get());
+  if (b->inWorld && world_ && b->body) {
+    WakeAround(b->body.get());
+    world_->removeRigidBody(b->body.get());
+  }
   b->inWorld = false;
   b->rebuild = true;
 }
@@ -278,6 +340,7 @@ void PhysicsWorld::Detach(ShapeRec* s) {
     EraseValue(b->solids, s);
     EraseValue(b->triggers, s);
     EraseValue(b->wheels, s);
+    if (s->wheel && b->body) b->body->activate(true);  // a wheel less: it may settle or fall
     if (solid) {
       // The compound holds this shape: take the body out before the shape goes.
       TakeOut(b);
@@ -286,6 +349,7 @@ void PhysicsWorld::Detach(ShapeRec* s) {
     }
   }
   if (s->object) {
+    WakeAround(s->object.get());
     world_->removeCollisionObject(s->object.get());
     s->object.reset();
   }
@@ -297,18 +361,28 @@ void PhysicsWorld::Detach(ShapeRec* s) {
 // --- building ---
 
 void PhysicsWorld::Resolve() {
+  std::vector<ShapeRec*> list;
   if (resolveAll_) {
     resolveAll_ = false;
     pending_.clear();
-    for (size_t i = 0; i < shapes_.size(); ++i) ResolveShape(shapes_[i].get());
-  } else if (!pending_.empty()) {
-    std::vector<ShapeRec*> list;
+    for (auto& s : shapes_)
+      if (s->collider) list.push_back(s.get());
+  } else {
     list.swap(pending_);
-    for (ShapeRec* s : list) ResolveShape(s);
   }
+  // Scene files list colliders row by row; put into the broadphase's tree in that order, a big
+  // batch makes it a long chain, slower to build and to search with every insert. A fixed
+  // scattering keeps it shallow and the build repeatable.
+  size_t n = list.size(), stride = 1;
+  if (n > kScatterBatch) {
+    stride = size_t(double(n) * 0.618);
+    while (std::gcd(stride, n) != 1) ++stride;
+  }
+  for (size_t i = 0, k = 0; i < n; ++i, k = (k + stride) % n) ResolveShape(list[k]);
   for (auto& b : bodies_)
     if (b->rebuild) RebuildBody(b.get());
   if (orderDirty_) Order();
+  static_cast<StaticAwareBroadphase*>(broadphase_.get())->Settle();
 }
 
 void PhysicsWorld::ResolveShape(ShapeRec* s) {
@@ -329,6 +403,7 @@ void PhysicsWorld::ResolveShape(ShapeRec* s) {
   s->resolved = true;
   if (s->wheel) {
     if (want) InsertBySerial(want->wheels, s);
+    if (want && want->body) want->body->activate(true);  // a wheel more holds it differently
     return;
   }
   if (!s->box) return;
@@ -338,7 +413,7 @@ void PhysicsWorld::ResolveShape(ShapeRec* s) {
   Vec3 half = Scale(s->size, s->scale) * 0.5f;
   half = {std::max(std::fabs(half.x), 1e-3f), std::max(std::fabs(half.y), 1e-3f),
           std::max(std::fabs(half.z), 1e-3f)};
-  s->shape = std::make_unique<btBoxShape>(ToBt(half));
+  s->shape = BoxShape(half);
   if (want && !trigger) {
     InsertBySerial(want->solids, s);
     TakeOut(want);
@@ -440,7 +515,12 @@ void PhysicsWorld::RebuildBody(BodyRec* b) {
   b->constraints = -1;
   b->gravity = !rb->useGravity;  // forces the parameters below to be applied
   world_->addRigidBody(body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-  body->forceActivationState(DISABLE_DEACTIVATION);  // sleeping bodies would miss their reports
+  // Dynamic bodies sleep once at rest; a sleeping body keeps its contacts, so its stay reports go
+  // on. Kinematic ones stay awake: they are moved from outside and wake what they touch.
+  body->forceActivationState(b->kinematic || !sleeping_ ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+  // Bullet's own thresholds (0.8 m/s, 1 rad/s) would stop a pallet sliding slowly off a deck.
+  body->setSleepingThresholds(kSleepSpeed, kSleepSpin);
+  body->activate(true);
   b->inWorld = true;
   b->rebuild = false;
   orderDirty_ = true;
@@ -466,6 +546,7 @@ btRigidBody* PhysicsWorld::Ensure(const Rigidbody* rb) {
 // --- keeping up with the transforms ---
 
 void PhysicsWorld::Sync() {
+  CompactShapes();
   // Field changes made by game code since the last step.
   for (auto& sp : shapes_) {
     ShapeRec* s = sp.get();
@@ -496,6 +577,10 @@ void PhysicsWorld::SyncPoses() {
     if (!b->inWorld) continue;
     Rigidbody* rb = b->rb;
     btRigidBody* body = b->body.get();
+    if (rb->drag != b->drag || rb->angularDrag != b->angularDrag || rb->friction != b->friction ||
+        rb->bounciness != b->bounciness || rb->constraints != b->constraints ||
+        rb->useGravity != b->gravity)
+      body->activate(true);
     if (rb->drag != b->drag || rb->angularDrag != b->angularDrag) {
       b->drag = rb->drag;
       b->angularDrag = rb->angularDrag;
@@ -534,10 +619,12 @@ void PhysicsWorld::SyncPoses() {
                                                    ToBt(Scale(b->com, t.lossyScale())));
       b->motion->setWorldTransform(frame);
       if (!b->kinematic) {
-        // Moved by game code or by a moving parent: the body jumps there, keeping its velocity.
+        // Moved by game code or by a moving parent: the body jumps there, keeping its velocity,
+        // and wakes to find out where it landed.
         body->setWorldTransform(frame);
         body->setInterpolationWorldTransform(frame);
         world_->updateSingleAabb(body);
+        body->activate(true);
       }
       b->pos = p;
       b->rot = q;
@@ -567,6 +654,8 @@ void PhysicsWorld::SyncPoses() {
           b->compound->updateChildTransform(i, s->local, i + 1 == int(b->solids.size()));
         }
         world_->updateSingleAabb(body);
+        body->activate(true);
+        WakeAround(body);  // forks and ramps lift what rests on them
       } else {
         b->rebuild = true;  // a single part that left the body's origin needs a compound
       }
@@ -585,15 +674,18 @@ void PhysicsWorld::SyncPoses() {
     if (p == s->pos && Same(q, s->rot)) continue;
     s->pos = p;
     s->rot = q;
+    WakeAround(s->object.get());  // what it leaves
     s->object->setWorldTransform(
         Pose(p, q) * btTransform(btQuaternion::getIdentity(), ToBt(Scale(s->center, s->scale))));
     world_->updateSingleAabb(s->object.get());
+    WakeAround(s->object.get());  // and what it comes to
   }
 }
 
 void PhysicsWorld::WriteBack() {
   for (BodyRec* b : writeOrder_) {
-    if (!b->inWorld || b->kinematic) continue;
+    // A sleeping body has not moved; its transform already reads what the world holds.
+    if (!b->inWorld || b->kinematic || !b->body->isActive()) continue;
     Transform& t = b->rb->transform();
     btTransform obj =
         b->body->getWorldTransform() *
@@ -610,7 +702,7 @@ void PhysicsWorld::WriteBack() {
 
 void PhysicsWorld::Step(float dt) {
   if (stepping_ || dt <= 0) return;
-  if (shapes_.empty() && bodies_.empty() && pairs_.empty()) {
+  if (Empty() && pairs_.empty()) {
     ++steps_;
     return;
   }
@@ -618,7 +710,9 @@ void PhysicsWorld::Step(float dt) {
   Sync();
   SyncJoints();
   for (BodyRec* b : writeOrder_)
-    if (b->inWorld && !b->wheels.empty()) SimulateWheels(b, dt);
+    if (b->inWorld && !b->wheels.empty()) {
+      SimulateWheels(b, dt);
+    }
   world_->stepSimulation(dt, 0, dt);
   ++steps_;
   WriteBack();
@@ -630,6 +724,7 @@ Physics::Stats PhysicsWorld::stats() const {
   Physics::Stats st;
   st.bodies = int(bodies_.size());
   for (auto& s : shapes_) {
+    if (!s->collider) continue;
     if (s->wheel) {
       ++st.wheels;
     } else if (s->trigger) {

@@ -63,6 +63,10 @@ class Physics {
   // Back to defaults (matrix, gravity) with a fresh, empty world. Objects still in the world are
   // put back into the fresh one.
   static void Reset();
+  // Whether dynamic bodies at rest fall asleep (off until the autopilot's forklift unloading runs
+  // with it; the reports and wakes it needs are in place and tested). Reset turns it off.
+  static void SetSleeping(bool on);
+  static bool sleeping();
 
   struct Stats {
     int bodies = 0;

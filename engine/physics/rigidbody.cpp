@@ -9,10 +9,13 @@
 namespace engine {
 
 namespace {
+// The body to push, woken: a sleeping body would drop the velocity it is given.
 btRigidBody* Dynamic(const Rigidbody* rb) {
   if (rb->isKinematic) return nullptr;
   btRigidBody* b = PhysicsWorld::Get().Ensure(rb);
-  return b && !b->isKinematicObject() ? b : nullptr;
+  if (!b || b->isKinematicObject()) return nullptr;
+  b->activate(true);
+  return b;
 }
 }  // namespace
 
@@ -125,6 +128,15 @@ void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
   }
 }
 
+bool Rigidbody::IsSleeping() const {
+  btRigidBody* b = PhysicsWorld::Get().Ensure(this);
+  return b && !b->isKinematicObject() && !b->isActive();
+}
+
+void Rigidbody::WakeUp() {
+  Dynamic(this);
+}
+
 void Rigidbody::MovePosition(Vec3 p) {
   transform().SetPosition(p);
 }
@@ -143,7 +155,8 @@ HAULER_COMPONENT(Rigidbody) {
       .Field("centerOfMass", &Rigidbody::centerOfMass)
       .Field("friction", &Rigidbody::friction)
       .Field("bounciness", &Rigidbody::bounciness)
-      .Probe("velocity", [](const Rigidbody& rb) { return rb.velocity(); });
+      .Probe("velocity", [](const Rigidbody& rb) { return rb.velocity(); })
+      .Probe("isSleeping", [](const Rigidbody& rb) { return rb.IsSleeping(); });
 }
 
 }  // namespace engine

@@ -55,6 +55,11 @@ class Rigidbody : public Component {
   void AddForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode = ForceMode::Force);
   void AddTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
   // Moves the object; a kinematic body sweeps there over the next step, pushing what it meets.
+  // A dynamic body at rest for a while sleeps: the world stops simulating it until something
+  // touches, moves or pushes it. Its trigger and collision stays go on while it sleeps.
+  bool IsSleeping() const;
+  void WakeUp();
+
   void MovePosition(Vec3 worldPosition);
   void MoveRotation(Quat worldRotation);
 

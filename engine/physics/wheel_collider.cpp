@@ -74,6 +74,13 @@ void PushGround(const Contact& c, const btVector3& impulse) {
 void PhysicsWorld::SimulateWheels(BodyRec* b, float dt) {
   constexpr int kSweeps = 4;
   btRigidBody* body = b->body.get();
+  // A sleeping car stays parked, its wheels as they were, until a wheel is driven.
+  if (!body->isActive()) {
+    bool driven = false;
+    for (ShapeRec* s : b->wheels) driven = driven || s->wheel->motorTorque != 0;
+    if (!driven) return;
+    body->activate(true);
+  }
   const btTransform& frame = body->getWorldTransform();
   const btMatrix3x3& basis = frame.getBasis();
   btVector3 up = basis.getColumn(1);
@@ -95,7 +102,8 @@ void PhysicsWorld::SimulateWheels(BodyRec* b, float dt) {
     float reach = travel + radius;
     Vec3 attach = w->transform().TransformPoint(w->center);
     RaycastHit hit;
-    if (grounded == 16 || !Raycast(attach, FromBt(-up), reach, mask, false, body, &hit)) {
+    if (grounded == 16 ||
+        !Raycast(attach, FromBt(-up), reach, mask, false, body, &hit, kWheelRays)) {
       w->grounded_ = false;
       w->compression_ = 0;
       w->spinDegrees_ = std::fmod(w->spinDegrees_ + w->rpm_ * 6.0f * dt, 360.0f);

@@ -107,6 +107,14 @@ void CarController::Release() {
 }
 
 void CarController::FindWheels() {
+  // The wheels found stay until the object tree or the wheel lists change.
+  size_t named = frontWheels.size() + rearWheels.size();
+  if (wheelsFound_ && wheelsFoundAt_ == engine::GameObject::hierarchyVersion() &&
+      wheelsNamed_ == named)
+    return;
+  wheelsFoundAt_ = engine::GameObject::hierarchyVersion();
+  wheelsNamed_ = named;
+  wheelsFound_ = true;
   front_.clear();
   rear_.clear();
   if (!frontWheels.empty() || !rearWheels.empty()) {

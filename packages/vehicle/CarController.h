@@ -114,6 +114,9 @@ class CarController : public engine::Component {
   DriveInput input_;
   DriveInput external_;
   std::vector<engine::WheelCollider*> front_, rear_;
+  uint64_t wheelsFoundAt_ = 0;  // hierarchy version front_ and rear_ were found at
+  size_t wheelsNamed_ = 0;
+  bool wheelsFound_ = false;
   float steer_ = 0;  // -1..1 as the wheels are turned now
   float currentMaxSteer_ = 0;
   bool boosting_ = false;

@@ -212,6 +212,66 @@ TEST_F(PhysicsTest, Resting101StepsInsideATriggerGives101Stays) {
   EXPECT_EQ(probe->triggerStays, 101);
 }
 
+// A body at rest falls asleep and keeps its reports; whatever touches, moves or takes away what
+// it rests on wakes it, and it reports what happens then.
+TEST_F(PhysicsTest, SleepingBodiesKeepTheirReportsAndWakeWhenDisturbed) {
+  EXPECT_FALSE(Physics::sleeping()) << "off unless turned on";
+  Physics::SetSleeping(true);
+  GameObject* ground = Ground();
+  GameObject* zone = Engine::Get().CreateObject("Spot");
+  AddBox(zone, {4, 4, 4}, true);
+  GameObject* crate = Crate("Crate", {0, 0.5f, 0});
+  auto* rb = crate->GetComponent<Rigidbody>();
+  auto* probe = crate->AddComponent<Probe>();
+  Seconds(4);
+  ASSERT_TRUE(rb->IsSleeping()) << "a crate at rest for seconds sleeps";
+  // Asleep in the trigger and on the ground: one stay of each per step goes on.
+  int trig = probe->triggerStays, coll = probe->collisionStays;
+  int64_t start = Steps();
+  Seconds(1);
+  EXPECT_TRUE(rb->IsSleeping());
+  EXPECT_EQ(probe->triggerStays - trig, Steps() - start);
+  EXPECT_EQ(probe->collisionStays - coll, Steps() - start);
+
+  // A box dropped on it wakes it; both report the enter.
+  GameObject* falling = Crate("Falling", {0, 3, 0});
+  auto* fallingProbe = falling->AddComponent<Probe>();
+  while (fallingProbe->Count("collision-enter Crate") == 0 && Steps() < start + 500) Frames(1);
+  EXPECT_EQ(probe->Count("collision-enter Falling"), 1);
+  EXPECT_FALSE(rb->IsSleeping());
+  Engine::Get().Destroy(falling);
+  Seconds(4);
+  ASSERT_TRUE(rb->IsSleeping());
+
+  // The trigger moved away from the sleeping crate: it exits.
+  zone->transform.localPosition = {50, 0, 0};
+  Frames(3);
+  EXPECT_EQ(probe->Count("trigger-exit Spot"), 1);
+
+  // Moved by game code: it wakes and falls from where it was put.
+  crate->transform.localPosition = {0, 2, 0};
+  Frames(2);
+  EXPECT_FALSE(rb->IsSleeping());
+  Seconds(4);
+  ASSERT_TRUE(rb->IsSleeping());
+  EXPECT_NEAR(crate->transform.position().y, 0.5f, 0.05f);
+
+  // Pushed: it wakes and moves.
+  rb->AddForce({0, 0, 3}, engine::ForceMode::VelocityChange);
+  EXPECT_FALSE(rb->IsSleeping());
+  Seconds(1);
+  EXPECT_GT(crate->transform.position().z, 0.5f);
+  Seconds(4);
+  ASSERT_TRUE(rb->IsSleeping());
+
+  // The ground taken away: it wakes and falls.
+  float y = crate->transform.position().y;
+  Engine::Get().Destroy(ground);
+  Seconds(1);
+  EXPECT_LT(crate->transform.position().y, y - 1);
+  EXPECT_EQ(probe->Count("collision-exit Ground"), 1);
+}
+
 TEST_F(PhysicsTest, CollisionMatrixAndLayerMasks) {
   constexpr int kGround = 8, kCargo = 9, kGhost = 10;
   Ground(kGround);
