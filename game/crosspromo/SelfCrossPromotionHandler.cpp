@@ -55,6 +55,8 @@ void SelfCrossPromotionHandler::Info(const std::string& text) const {
 }
 
 void SelfCrossPromotionHandler::Start() {
+  // The catalogue's address is a service value: a setting replaces the scene's.
+  configFileUrl = engine::Settings::Get().GetString("crosspromo.descriptor_url", configFileUrl);
   if (Utils::ConfigFileExists()) {
     loadConfig();
     StartCoroutine(updateUI(false));
