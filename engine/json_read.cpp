@@ -74,15 +74,15 @@ std::optional<json> ParseJsonBounded(std::string_view text, std::string_view sou
   return out;
 }
 
-std::optional<json> ReadJsonFileBounded(const std::filesystem::path& file, std::string_view source,
-                                        std::string& error, const JsonLimits& limits) {
+bool ReadTextBounded(const std::filesystem::path& file, std::string_view source, std::string& text,
+                     std::string& error, const JsonLimits& limits) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     error = std::string(source) + ": cannot be read";
-    return std::nullopt;
+    return false;
   }
   // Read one byte past the limit, so a huge (or endless) file is never taken in whole.
-  std::string text;
+  text.clear();
   char buf[1 << 16];
   while (in && text.size() <= limits.maxBytes) {
     in.read(buf, sizeof buf);
@@ -90,14 +90,22 @@ std::optional<json> ReadJsonFileBounded(const std::filesystem::path& file, std::
   }
   if (in.bad()) {
     error = std::string(source) + ": cannot be read";
-    return std::nullopt;
+    return false;
   }
   if (text.size() > limits.maxBytes) {
     std::error_code ec;
     auto size = std::filesystem::file_size(file, ec);
     error = TooBig(source, ec ? text.size() : size_t(size), limits);
-    return std::nullopt;
+    text.clear();
+    return false;
   }
+  return true;
+}
+
+std::optional<json> ReadJsonFileBounded(const std::filesystem::path& file, std::string_view source,
+                                        std::string& error, const JsonLimits& limits) {
+  std::string text;
+  if (!ReadTextBounded(file, source, text, error, limits)) return std::nullopt;
   return ParseJsonBounded(text, source, error, limits);
 }
 

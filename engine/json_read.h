@@ -23,6 +23,11 @@ struct JsonLimits {
 std::optional<nlohmann::json> ParseJsonBounded(std::string_view text, std::string_view source,
                                                std::string& error, const JsonLimits& limits = {});
 
+// Reads a file of at most the size limit into `out`; false with `error` ("<source>: ...") for a
+// file that cannot be read or is over the limit, which is never read whole.
+bool ReadTextBounded(const std::filesystem::path& file, std::string_view source, std::string& out,
+                     std::string& error, const JsonLimits& limits = {});
+
 // Reads and parses a file; a file over the size limit is refused before it is read.
 std::optional<nlohmann::json> ReadJsonFileBounded(const std::filesystem::path& file,
                                                   std::string_view source, std::string& error,

@@ -44,13 +44,10 @@ struct Failure {
 
 using json = nlohmann::json;
 
-bool ReadText(const std::filesystem::path& p, std::string& out) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
+// A scene or prefab file; one over the JSON size limit is refused unread.
+bool ReadText(const std::filesystem::path& p, const std::string& source, std::string& out,
+              std::string& error) {
+  return ReadTextBounded(p, source, out, error);
 }
 
 json ParseJson(const std::string& text, const std::string& file) {
@@ -260,8 +257,8 @@ class TreeBuilder {
       if (s == name) Fail(parentPath, "prefab \"" + name + "\" includes itself");
     if (int(stack_.size()) >= maxPrefabDepth_)
       Fail(parentPath, "prefab \"" + name + "\" nests deeper than " +
-                           std::to_string(maxPrefabDepth_) + " prefabs (setting scene.maxPrefabDepth)" +
-                           Chain());
+                           std::to_string(maxPrefabDepth_) +
+                           " prefabs (setting scene.maxPrefabDepth)" + Chain());
     const json& pj = LoadPrefab(name, parentPath);
 
     stack_.push_back(name);
@@ -337,10 +334,11 @@ class TreeBuilder {
     auto& cache = PrefabCache();
     auto found = cache.find(name);
     if (found != cache.end()) return found->second;
-    std::string text;
+    std::string text, error;
     auto file = ContentDir() / "prefabs" / (name + ".json");
-    if (!ReadText(file, text))
+    if (!std::filesystem::exists(file))
       Fail(parentPath, "prefab \"" + name + "\" not found at " + file.string());
+    if (!ReadText(file, "prefabs/" + name + ".json", text, error)) throw Failure{error};
     json pj = ParseJson(text, "prefabs/" + name + ".json");
     return cache.emplace(name, std::move(pj)).first->second;
   }
@@ -420,8 +418,8 @@ bool SceneBuildJob::Step(int objectBudget) {
   try {
     if (!s.parsed) {
       // First step: read and parse; the object count is known from here on.
-      std::string text;
-      if (!ReadText(s.path, text)) throw Failure{s.path.string() + ": cannot read the scene file"};
+      std::string text, error;
+      if (!ReadText(s.path, s.file, text, error)) throw Failure{error};
       s.doc = ParseJson(text, s.file);
       const json& objects = SceneObjects(s.doc, s.file);
       for (auto& o : objects) s.weights.push_back(CountObjects(o));
@@ -493,10 +491,10 @@ SceneBuild SceneBuilder::FromText(const std::string& text, const std::string& fi
 }
 
 SceneBuild SceneBuilder::FromFile(const std::filesystem::path& path) {
-  std::string text;
-  if (!ReadText(path, text)) {
+  std::string text, error;
+  if (!ReadText(path, path.string(), text, error)) {
     SceneBuild out;
-    out.error = path.string() + ": cannot read the scene file";
+    out.error = error;
     return out;
   }
   return FromText(text, path.filename().string());

@@ -137,6 +137,14 @@ TEST_F(HostileFiles, EachIsRefusedOrSurvivedWithAMessageThatSaysWhatHappened) {
        [&](const fs::path& d) { return content(d, "{\"objects\": " + Nested(10000) + "}", {}); },
        2,
        {"boom.json: nested deeper than the limit of 64"}},
+      {"scene: a 200 MB file",
+       [&](const fs::path& d) {
+         Launch r = content(d, "{", {});
+         fs::resize_file(d / "content" / "scenes" / "boom.json", 200u << 20);  // sparse
+         return r;
+       },
+       2,
+       {"boom.json: 209715200 bytes, over the limit of 16777216 bytes"}},
       {"31 prefabs that each hold two copies of the next",
        [&](const fs::path& d) {
          std::vector<std::pair<std::string, std::string>> p;

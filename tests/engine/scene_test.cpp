@@ -731,8 +731,8 @@ TEST_F(Loads, AsyncProgressFollowsTheObjectsBuilt) {
   for (int r = 0; r < 4; ++r) {
     std::string children;
     for (int c = 0; c < 29; ++c) children += std::string(c ? "," : "") + R"({"name":"C"})";
-    roots += std::string(r ? "," : "") + R"({"name":"R)" + std::to_string(r) +
-             R"(","children":[)" + children + "]}";
+    roots += std::string(r ? "," : "") + R"({"name":"R)" + std::to_string(r) + R"(","children":[)" +
+             children + "]}";
   }
   content_.Scene("big", R"({"objects":[)" + roots + "]}");
   SceneManager::SetBuildList({"first", "second", "broken", "big"});
@@ -745,8 +745,14 @@ TEST_F(Loads, AsyncProgressFollowsTheObjectsBuilt) {
     EXPECT_EQ(Engine::Get().Find("/R0"), nullptr) << "nothing enters the world before the switch";
   }
   // read (1 of 122), one root a frame (30 each), then references.
-  const float expected[] = {0.9f * 1 / 122,  0.9f * 31 / 122, 0.9f * 61 / 122, 0.9f * 91 / 122,
-                            0.9f * 121 / 122, 0.9f,            0.9f,            0.9f};
+  const float expected[] = {0.9f * 1 / 122,
+                            0.9f * 31 / 122,
+                            0.9f * 61 / 122,
+                            0.9f * 91 / 122,
+                            0.9f * 121 / 122,
+                            0.9f,
+                            0.9f,
+                            0.9f};
   for (size_t i = 0; i < progress.size(); ++i) EXPECT_NEAR(progress[i], expected[i], 1e-5) << i;
   op->allowSceneActivation = true;
   Frames(1);
