@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <string>
 
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -191,16 +193,17 @@ TEST_F(Transforms, LookAtAndDirections) {
 class Mover : public Component {
  public:
   static inline std::string leaveOn;
-  int enables = 0, disables = 0, destroys = 0;
+  // Kept by object name: the components are gone once their objects are destroyed.
+  static inline std::map<std::string, int> enables, disables, destroys;
   void OnEnable() override {
-    ++enables;
+    ++enables[name()];
     if (leaveOn == "OnEnable") transform().SetParent(nullptr);
   }
   void OnDisable() override {
-    ++disables;
+    ++disables[name()];
     if (leaveOn == "OnDisable") transform().SetParent(nullptr);
   }
-  void OnDestroy() override { ++destroys; }
+  void OnDestroy() override { ++destroys[name()]; }
 };
 
 TEST_F(Transforms, ReparentingDuringAWalkSkipsNoSibling) {
@@ -209,24 +212,30 @@ TEST_F(Transforms, ReparentingDuringAWalkSkipsNoSibling) {
     ResetAll();
     ClearLog();
     Mover::leaveOn = "";
+    Mover::enables.clear();
+    Mover::disables.clear();
+    Mover::destroys.clear();
     auto* p = Engine::Get().CreateObject("P");
     p->SetActive(false);
-    std::vector<Mover*> kids;
-    for (const char* n : {"A", "B", "C"})
-      kids.push_back(Engine::Get().CreateObject(n, p)->AddComponent<Mover>());
+    GameObject* a = nullptr;
+    for (const char* n : {"A", "B", "C"}) {
+      GameObject* g = Engine::Get().CreateObject(n, p);
+      g->AddComponent<Mover>();
+      if (!a) a = g;
+    }
     Mover::leaveOn = when;
     if (std::string(when) == "OnEnable") {
       p->SetActive(true);  // A leaves as it is enabled
-      EXPECT_EQ(kids[0]->gameObject()->parent(), nullptr);
-      for (Mover* m : kids) EXPECT_EQ(m->enables, 1) << m->gameObject()->name;
+      EXPECT_EQ(a->parent(), nullptr);
+      for (const char* n : {"A", "B", "C"}) EXPECT_EQ(Mover::enables[n], 1) << n;
     } else {
       p->SetActive(true);
       Destroy(p);
       Frames(1);  // A tries to leave as the destruction disables it: refused, with the fix named
       EXPECT_TRUE(LogContains("'A' is being destroyed; move 'A' before calling Destroy"));
-      for (Mover* m : kids) {
-        EXPECT_EQ(m->disables, 1) << m->gameObject()->name;
-        EXPECT_EQ(m->destroys, 1) << m->gameObject()->name;
+      for (const char* n : {"A", "B", "C"}) {
+        EXPECT_EQ(Mover::disables[n], 1) << n;
+        EXPECT_EQ(Mover::destroys[n], 1) << n;
       }
       EXPECT_EQ(Engine::Get().Find("/A"), nullptr);
     }
