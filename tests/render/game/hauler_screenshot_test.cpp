@@ -52,7 +52,8 @@ class HaulerScreenshot : public ::testing::TestWithParam<ShotCase> {
     if (!std::getenv("HAULER_KEEP_SHOTS")) std::filesystem::remove_all(dir_, ec);
   }
 
-  // Sets the store through a headless script, then plays the gameplay scene until the shot.
+  // Sets the store through a headless script, then plays the gameplay scene until the shot. A
+  // fixed seed: some free starts put a building in the top rows where the sky is checked.
   std::string Shoot(const ShotCase& c) {
     std::ofstream(dir_ / "setup.script") << shots::ScriptLines(c.store);
     const std::string data = Quote(dir_ / "data");
@@ -64,9 +65,9 @@ class HaulerScreenshot : public ::testing::TestWithParam<ShotCase> {
     auto png = dir_ / "shot.png";
     char at[32];
     std::snprintf(at, sizeof at, "%g", c.at);
-    EXPECT_EQ(RunCommand(std::string(HAULER_BIN) + " " + c.args + " --scene 2 --data-dir " + data +
-                         " --screenshot " + Quote(png) + " --at " + at + " > " +
-                         Quote(dir_ / "player.log") + " 2>&1"),
+    EXPECT_EQ(RunCommand(std::string(HAULER_BIN) + " " + c.args +
+                         " --seed 1 --scene 2 --data-dir " + data + " --screenshot " + Quote(png) +
+                         " --at " + at + " > " + Quote(dir_ / "player.log") + " 2>&1"),
               0)
         << "player failed; see " << (dir_ / "player.log");
     return png.string();
