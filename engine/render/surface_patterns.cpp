@@ -4,40 +4,20 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/render/value_noise.h"
+
 namespace engine::render {
 namespace {
 
-uint32_t Hash(uint32_t x, uint32_t y, uint32_t seed) {
-  uint32_t h = x * 374761393u + y * 668265263u + seed * 2246822519u;
-  h = (h ^ (h >> 13)) * 1274126177u;
-  return h ^ (h >> 16);
-}
-float Rand01(uint32_t x, uint32_t y, uint32_t seed) {
-  return float(Hash(x, y, seed) & 0xffff) / 65535.0f;
-}
 int Wrap(int i, int n) {
   return ((i % n) + n) % n;
-}
-
-// Value noise wrapped at `cells`, so every pattern tiles.
-float Noise(float u, float v, int cells, uint32_t seed) {
-  float x = u * float(cells), y = v * float(cells);
-  int x0 = int(std::floor(x)), y0 = int(std::floor(y));
-  float fx = x - float(x0), fy = y - float(y0);
-  auto at = [&](int i, int j) {
-    return Rand01(uint32_t(Wrap(i, cells)), uint32_t(Wrap(j, cells)), seed);
-  };
-  float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
-  float a = LerpF(at(x0, y0), at(x0 + 1, y0), sx);
-  float b = LerpF(at(x0, y0 + 1), at(x0 + 1, y0 + 1), sx);
-  return LerpF(a, b, sy);
 }
 
 // Octaves of noise, 0..1.
 float Fbm(float u, float v, int cells, int octaves, uint32_t seed) {
   float sum = 0, amp = 0.5f, norm = 0;
   for (int o = 0; o < octaves; ++o) {
-    sum += amp * Noise(u, v, cells << o, seed + uint32_t(o));
+    sum += amp * ValueNoise(u, v, cells << o, seed + uint32_t(o));
     norm += amp;
     amp *= 0.5f;
   }
@@ -90,7 +70,7 @@ Color Asphalt(const Texture& t, float u, float v, int x, int y, uint32_t seed) {
 // Asphalt across u with edge lines and a dashed centre line along v (one dash per repeat).
 Color Markings(const Texture& t, float u, float v, int x, int y, uint32_t seed) {
   Color c = Asphalt(t, u, v, x, y, seed);
-  float wear = 0.75f + 0.25f * Noise(u, v, 16, seed + 11);
+  float wear = 0.75f + 0.25f * ValueNoise(u, v, 16, seed + 11);
   bool edge = (u > 0.05f && u < 0.085f) || (u > 0.915f && u < 0.95f);
   bool centre = std::fabs(u - 0.5f) < 0.018f && std::fmod(v * 2.0f, 1.0f) < 0.55f;
   if (edge || centre) c = Mix(c, t.c, wear);
@@ -100,7 +80,7 @@ Color Markings(const Texture& t, float u, float v, int x, int y, uint32_t seed) 
 // Blades: streaks stretched along v, clumps of darker and lighter growth, a few flowers of c.
 Color Grass(const Texture& t, float u, float v, int x, int y, uint32_t seed) {
   float clump = Fbm(u, v, 6, 3, seed);
-  float blades = Noise(u * 1.0f, v, 96, seed + 5) * 0.6f +
+  float blades = ValueNoise(u * 1.0f, v, 96, seed + 5) * 0.6f +
                  Rand01(uint32_t(x), uint32_t(y / 3), seed + 9) * 0.4f;
   Color c = Mix(t.a, t.b, clump * 0.7f + blades * 0.5f);
   c = Shade(c, 0.8f + 0.35f * blades);
@@ -113,12 +93,12 @@ Color Snow(const Texture& t, float u, float v, int x, int y, uint32_t seed) {
   float drift = Fbm(u, v, 3, 4, seed);
   Color c = Mix(t.a, t.b, Smooth(0.35f, 0.75f, drift));
   if (Rand01(uint32_t(x), uint32_t(y), seed + 2) > 0.985f) c = t.c;
-  return Shade(c, 0.97f + 0.05f * Noise(u, v, 32, seed + 4));
+  return Shade(c, 0.97f + 0.05f * ValueNoise(u, v, 32, seed + 4));
 }
 
 // Snow pressed by traffic: greyer, with tyre ruts along v and a little grit.
 Color PackedSnow(const Texture& t, float u, float v, int x, int y, uint32_t seed) {
-  float wobble = 0.02f * (Noise(0.5f, v, 8, seed) - 0.5f);
+  float wobble = 0.02f * (ValueNoise(0.5f, v, 8, seed) - 0.5f);
   float uu = u + wobble;
   float rut = std::max(Smooth(0.06f, 0.0f, std::fabs(uu - 0.3f)),
                        Smooth(0.06f, 0.0f, std::fabs(uu - 0.7f)));

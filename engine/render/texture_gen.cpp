@@ -7,33 +7,10 @@
 
 #include "engine/log.h"
 #include "engine/render/surface_patterns.h"
+#include "engine/render/value_noise.h"
 
 namespace engine::render {
 namespace {
-
-uint32_t Hash(uint32_t x, uint32_t y, uint32_t seed) {
-  uint32_t h = x * 374761393u + y * 668265263u + seed * 2246822519u;
-  h = (h ^ (h >> 13)) * 1274126177u;
-  return h ^ (h >> 16);
-}
-float Rand01(uint32_t x, uint32_t y, uint32_t seed) {
-  return float(Hash(x, y, seed) & 0xffff) / 65535.0f;
-}
-
-// Tileable value noise: `cells` lattice cells across the texture, wrapped at the edge.
-float ValueNoise(float u, float v, int cells, uint32_t seed) {
-  float x = u * float(cells), y = v * float(cells);
-  int x0 = int(std::floor(x)), y0 = int(std::floor(y));
-  float fx = x - float(x0), fy = y - float(y0);
-  auto at = [&](int i, int j) {
-    auto wi = uint32_t(((i % cells) + cells) % cells), wj = uint32_t(((j % cells) + cells) % cells);
-    return Rand01(wi, wj, seed);
-  };
-  float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
-  float a = LerpF(at(x0, y0), at(x0 + 1, y0), sx);
-  float b = LerpF(at(x0, y0 + 1), at(x0 + 1, y0 + 1), sx);
-  return LerpF(a, b, sy);
-}
 
 uint8_t ToByte(float f) {
   return uint8_t(std::lround(Clamp01(f) * 255.0f));
