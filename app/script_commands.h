@@ -60,7 +60,7 @@ struct ScriptCommand {
   std::string usage() const;
 };
 
-// The words after a command's name, read through its argument specs.
+// The words after a command's name, read through its argument descriptions.
 class ScriptArgs {
  public:
   ScriptArgs(const ScriptCommand& command, const std::vector<std::string>& words)
@@ -68,8 +68,8 @@ class ScriptArgs {
   size_t size() const { return words_.size(); }
   const std::string& operator[](size_t i) const { return words_[i]; }
   const std::string& name() const { return command_.name; }
-  int Int(size_t i) const;       // range from the spec
-  float Number(size_t i) const;  // range from the spec
+  int Int(size_t i) const;       // checked against the argument's range
+  float Number(size_t i) const;  // checked against the argument's range
   // A missing object or component fails the check; a malformed reference is bad input.
   engine::GameObject* Object(size_t i) const;
   engine::Component* Component(size_t i) const;
