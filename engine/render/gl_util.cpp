@@ -102,6 +102,12 @@ void SetTextureFiltering(GLuint tex, bool mipmaps) {
                     mipmaps ? std::max(TextureQuality::anisotropy, 1.0f) : 1.0f);
 }
 
+void DeleteIndexedMesh(GLuint vao, GLuint vbo, GLuint ebo) {
+  glDeleteVertexArrays(1, &vao);
+  glDeleteBuffers(1, &vbo);
+  glDeleteBuffers(1, &ebo);
+}
+
 GLuint UploadTexture(const Pixels& p, bool mipmaps) {
   GLuint tex = 0;
   glGenTextures(1, &tex);

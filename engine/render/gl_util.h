@@ -43,6 +43,9 @@ class Program {
 GLuint UploadTexture(const Pixels& p, bool mipmaps);
 void SetTextureFiltering(GLuint tex, bool mipmaps);
 
+// Frees an indexed mesh's vertex array and its two buffers.
+void DeleteIndexedMesh(GLuint vao, GLuint vbo, GLuint ebo);
+
 // Anisotropic filtering for mipmapped textures; the player turns it up on GPUs only, since a
 // software renderer pays heavily for it.
 struct TextureQuality {

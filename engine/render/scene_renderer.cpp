@@ -181,11 +181,7 @@ bool SceneRenderer::Init() {
 }
 
 void SceneRenderer::Shutdown() {
-  for (auto& [name, m] : meshes_) {
-    glDeleteVertexArrays(1, &m.vao);
-    glDeleteBuffers(1, &m.vbo);
-    glDeleteBuffers(1, &m.ebo);
-  }
+  for (auto& [name, m] : meshes_) DeleteIndexedMesh(m.vao, m.vbo, m.ebo);
   meshes_.clear();
   textures_.Clear();
   terrain_.Shutdown();

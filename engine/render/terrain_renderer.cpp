@@ -102,11 +102,7 @@ bool TerrainRenderer::Init() {
 }
 
 void TerrainRenderer::Shutdown() {
-  for (auto& [k, m] : meshes_) {
-    glDeleteVertexArrays(1, &m.vao);
-    glDeleteBuffers(1, &m.vbo);
-    glDeleteBuffers(1, &m.ebo);
-  }
+  for (auto& [k, m] : meshes_) DeleteIndexedMesh(m.vao, m.vbo, m.ebo);
   meshes_.clear();
   program_.Destroy();
 }
@@ -211,9 +207,7 @@ int TerrainRenderer::Draw(const TerrainFrame& f, TextureCache& textures, bool mi
   // Drop meshes of terrain data that is gone.
   for (auto it = meshes_.begin(); it != meshes_.end();)
     if (it->second.source.expired()) {
-      glDeleteVertexArrays(1, &it->second.vao);
-      glDeleteBuffers(1, &it->second.vbo);
-      glDeleteBuffers(1, &it->second.ebo);
+      DeleteIndexedMesh(it->second.vao, it->second.vbo, it->second.ebo);
       it = meshes_.erase(it);
     } else {
       ++it;
