@@ -80,15 +80,7 @@ class EscapePresser : public engine::Component {
     ++frame_;
     if (std::find(frames.begin(), frames.end(), frame_) == frames.end()) return;
     SDL_Window* win = SDL_GL_GetCurrentWindow();
-    for (Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)}) {
-      SDL_Event e{};
-      e.type = type;
-      e.key.windowID = win ? SDL_GetWindowID(win) : 0;
-      e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-      e.key.keysym.sym = SDLK_ESCAPE;
-      e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
-      SDL_PushEvent(&e);
-    }
+    shots::PushKeyTap(win, SDLK_ESCAPE);
   }
 
  private:

@@ -36,6 +36,34 @@ constexpr int kW = 1280, kH = 720;
 using render_testing::Image8;
 using render_testing::LoadPng;
 
+// A left click (press and release) at window pixel (x, y), pushed as real SDL events.
+inline void PushClick(SDL_Window* win, int x, int y) {
+  for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
+    SDL_Event b{};
+    b.type = type;
+    b.button.windowID = win ? SDL_GetWindowID(win) : 0;
+    b.button.button = SDL_BUTTON_LEFT;
+    b.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    b.button.clicks = 1;
+    b.button.x = x;
+    b.button.y = y;
+    SDL_PushEvent(&b);
+  }
+}
+
+// A key tap (press and release), pushed as real SDL events.
+inline void PushKeyTap(SDL_Window* win, SDL_Keycode key) {
+  for (Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)}) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.windowID = win ? SDL_GetWindowID(win) : 0;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    SDL_PushEvent(&e);
+  }
+}
+
 inline double Luma(const uint8_t* p) {
   return 0.3 * p[0] + 0.59 * p[1] + 0.11 * p[2];
 }

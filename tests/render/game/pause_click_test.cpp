@@ -35,17 +35,7 @@ class GameplayClicker : public engine::Component {
       e.motion.x = x;
       e.motion.y = y;
       SDL_PushEvent(&e);
-      for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
-        SDL_Event b{};
-        b.type = type;
-        b.button.windowID = SDL_GetWindowID(win);
-        b.button.button = SDL_BUTTON_LEFT;
-        b.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        b.button.clicks = 1;
-        b.button.x = x;
-        b.button.y = y;
-        SDL_PushEvent(&b);
-      }
+      shots::PushClick(win, x, y);
     }
   }
 

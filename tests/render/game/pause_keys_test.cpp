@@ -25,15 +25,7 @@ class KeyPresser : public engine::Component {
     auto it = keys.find(frame_);
     if (it == keys.end()) return;
     SDL_Window* win = SDL_GL_GetCurrentWindow();
-    for (Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)}) {
-      SDL_Event e{};
-      e.type = type;
-      e.key.windowID = win ? SDL_GetWindowID(win) : 0;
-      e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-      e.key.keysym.sym = it->second;
-      e.key.keysym.scancode = SDL_GetScancodeFromKey(it->second);
-      SDL_PushEvent(&e);
-    }
+    shots::PushKeyTap(win, it->second);
   }
 
  private:

@@ -28,28 +28,10 @@ class EventFeeder : public engine::Component {
     SDL_GetWindowSize(win, &w, &h);
     if (auto c = clicks.find(frame_); c != clicks.end()) {
       int x = int(c->second.x), y = h - 1 - int(c->second.y);
-      for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
-        SDL_Event b{};
-        b.type = type;
-        b.button.windowID = SDL_GetWindowID(win);
-        b.button.button = SDL_BUTTON_LEFT;
-        b.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        b.button.clicks = 1;
-        b.button.x = x;
-        b.button.y = y;
-        SDL_PushEvent(&b);
-      }
+      shots::PushClick(win, x, y);
     }
     if (auto k = keys.find(frame_); k != keys.end()) {
-      for (Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)}) {
-        SDL_Event e{};
-        e.type = type;
-        e.key.windowID = SDL_GetWindowID(win);
-        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.sym = k->second;
-        e.key.keysym.scancode = SDL_GetScancodeFromKey(k->second);
-        SDL_PushEvent(&e);
-      }
+      shots::PushKeyTap(win, k->second);
     }
   }
 
