@@ -169,7 +169,7 @@ void InstanceOf(const Transform& t, const MeshRenderer& r, float out[25], bool& 
 
 bool SceneRenderer::Init() {
   if (!mesh_.Build("mesh", kMeshVs, kMeshFs) || !depth_.Build("depth", kDepthVs, kDepthFs) ||
-      !sky_.Build("sky", kSkyVs, kSkyFs.c_str()) || !terrain_.Init())
+      !sky_.Build("sky", kSkyVs, kSkyFs.c_str()) || !terrain_.Init() || !effects_.Init())
     return false;
   glGenVertexArrays(1, &skyVao_);
   glGenBuffers(1, &instanceVbo_);
@@ -185,6 +185,7 @@ void SceneRenderer::Shutdown() {
   meshes_.clear();
   textures_.Clear();
   terrain_.Shutdown();
+  effects_.Shutdown();
   if (shadowTex_) glDeleteTextures(1, &shadowTex_);
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
   shadowTex_ = shadowFbo_ = 0;
@@ -295,77 +296,7 @@ void SceneRenderer::Collect(Vec3 eye, Vec3 forward, bool detail) {
       items_.push_back(it);
     }
   });
-  CollectParticles(eye, forward, detail);
   stats_.objects = int(items_.size());
-}
-
-// Particles are soft round billboards thrown up and out from the system's object, born at the
-// system's rate and shrinking and fading over a short life; where each goes is fixed by its birth
-// number, so a paused game shows them frozen.
-void SceneRenderer::CollectParticles(Vec3 eye, Vec3 forward, bool detail) {
-  particleMaterials_.clear();
-  GpuMesh* quad = nullptr;
-  constexpr float kLife = 0.8f;
-  static const std::shared_ptr<Texture> puff = [] {
-    auto t = std::make_shared<Texture>();
-    t->name = "particle";
-    t->pattern = "dot";
-    t->size = 32;
-    return t;
-  }();
-  const Camera* cam = Camera::Current();
-  if (!cam) return;
-  const Quat cq = cam->transform().rotation();
-  const Vec3 right = cq * Vec3::right(), up = cq * Vec3::up();
-  for (ParticleSystem* ps : Engine::Get().FindObjectsOfType<ParticleSystem>()) {
-    if (!ps->isPlaying() || ps->rate <= 0) continue;
-    if (!quad && !(quad = Mesh("plane", false))) return;
-    Material& m = particleMaterials_.emplace_back();
-    m.shader = "unlit";
-    m.color = ps->startColor;
-    // Blended, so the puff's soft edge shows.
-    m.color.a = std::min(m.color.a, 0.95f);
-    const GLuint tex = textures_.Get(puff, false);
-    const float t = Time::time - ps->playStartedAt;
-    const int limit = detail ? 64 : 24;
-    const int newest = int(std::floor(t * ps->rate));
-    const Vec3 origin = ps->transform().position();
-    const auto seed = uint32_t(ps->id().slot * 2654435761u);
-    for (int k = 0; k < limit; ++k) {
-      int birth = newest - k;
-      float born = float(birth) / ps->rate;
-      if (birth < 0) break;
-      float age = t - born;
-      if (age > kLife) break;
-      if (!ps->looping && born > ps->duration) continue;
-      auto h = uint32_t(birth) * 747796405u + seed;
-      h = (h ^ (h >> 16)) * 2246822519u;
-      float a = float(h & 0xffff) / 65535.0f * 2 * kPi;
-      float spread = float((h >> 16) & 0xff) / 255.0f;
-      Vec3 vel{std::cos(a) * spread * 1.2f, 1.5f + spread, std::sin(a) * spread * 1.2f};
-      float size = std::max(ps->startSize, 0.01f) * 2 * (1 - 0.6f * age / kLife);
-      Item it{};
-      it.mesh = quad;
-      it.material = &m;
-      it.texture = tex;
-      it.caster = false;
-      it.flat = true;
-      it.blended = true;
-      it.centre = origin + vel * age;
-      it.radius = size;
-      it.depth = Dot(it.centre - eye, forward);
-      // The plane's up side faces the camera: x along the view's right, y towards the eye.
-      Vec3 ax = right * size, ay = Normalized(eye - it.centre) * size, az = up * size;
-      if (Dot(Cross(ax, ay), az) < 0) az = az * -1.0f;
-      const float model[16] = {ax.x, ax.y, ax.z, 0, ay.x,        ay.y,        ay.z,        0,
-                               az.x, az.y, az.z, 0, it.centre.x, it.centre.y, it.centre.z, 1};
-      std::memcpy(it.inst, model, sizeof model);
-      Vec3 ny = ay / (size * size);
-      const float normal[9] = {0, 0, 0, ny.x, ny.y, ny.z, 0, 0, 0};
-      std::memcpy(it.inst + 16, normal, sizeof normal);
-      items_.push_back(it);
-    }
-  }
 }
 
 void SceneRenderer::Emit(const std::vector<const Item*>& items, bool merge, bool byMeshOnly,
@@ -675,6 +606,7 @@ void SceneRenderer::Render(int width, int height) {
     ++DrawCounter::calls;
   }
   if (!skyDrawn) drawSky();
+  effects_.Draw({viewProj, eye, right, up, fwd, detail, fogOn, fogColor, fogDensity});
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   glDisable(GL_CULL_FACE);

@@ -2,13 +2,13 @@
 // Draws the 3D scene from its data: every active, enabled MeshRenderer with its shared material,
 // the current camera's sky, one directional light with optional shadow map. Objects that share a
 // mesh and material are drawn instanced, one draw call per batch.
-#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "engine/render/effects_renderer.h"
 #include "engine/render/gl_util.h"
 #include "engine/render/mesh_gen.h"
 #include "engine/render/terrain_renderer.h"
@@ -72,7 +72,6 @@ class SceneRenderer {
   GpuMesh* LoftMesh(const MeshRenderer& r);
   void Upload(GpuMesh& m, const MeshData& data);
   void Collect(Vec3 eye, Vec3 forward, bool detail);
-  void CollectParticles(Vec3 eye, Vec3 forward, bool detail);
   void BuildBatches(const Frustum& view, const Frustum* light);
   void Emit(const std::vector<const Item*>& items, bool merge, bool byMeshOnly,
             std::vector<Batch>& out);
@@ -89,12 +88,12 @@ class SceneRenderer {
   std::unordered_map<std::string, GpuMesh> meshes_;
   TextureCache textures_;
   TerrainRenderer terrain_;
+  EffectsRenderer effects_;
   std::unordered_set<std::string> warnedMeshes_;
   std::vector<Item> items_;
   std::vector<Batch> batches_, shadowBatches_;
   std::vector<float> instanceData_;
   Material defaultMaterial_;
-  std::deque<Material> particleMaterials_;  // one per playing system, rebuilt each frame
   SceneStats stats_;
   int frame_ = 0;
 };

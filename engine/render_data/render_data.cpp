@@ -31,21 +31,6 @@ Camera* Camera::main() {
   return nullptr;
 }
 
-void ParticleSystem::Play() {
-  playing = true;
-  playStartedAt = Time::time;
-}
-void ParticleSystem::Stop() {
-  playing = false;
-}
-bool ParticleSystem::isPlaying() const {
-  if (!playing) return false;
-  return looping || Time::time - playStartedAt < duration;
-}
-void ParticleSystem::Awake() {
-  if (playOnAwake) Play();
-}
-
 void Animator::SetInteger(const std::string& n, int v) {
   integers[n] = v;
 }
@@ -111,17 +96,6 @@ HAULER_COMPONENT(Light) {
   t.Field("color", &Light::color)
       .Field("intensity", &Light::intensity)
       .Field("shadows", &Light::shadows);
-}
-
-HAULER_COMPONENT(ParticleSystem) {
-  t.Field("playOnAwake", &ParticleSystem::playOnAwake)
-      .Field("looping", &ParticleSystem::looping)
-      .Field("duration", &ParticleSystem::duration)
-      .Field("rate", &ParticleSystem::rate)
-      .Field("startColor", &ParticleSystem::startColor)
-      .Field("startSize", &ParticleSystem::startSize)
-      .Op("Play", &ParticleSystem::Play)
-      .Op("Stop", &ParticleSystem::Stop);
 }
 
 HAULER_COMPONENT(Animator) {

@@ -8,6 +8,7 @@
 
 #include "engine/assets/assets.h"
 #include "engine/component.h"
+#include "engine/render_data/particle_system.h"
 
 namespace engine {
 
@@ -57,24 +58,6 @@ class Light : public Component {
   Color color = {1, 0.97f, 0.9f, 1};
   float intensity = 1;
   bool shadows = true;
-};
-
-class ParticleSystem : public Component {
- public:
-  bool playOnAwake = false;
-  bool looping = true;
-  float duration = 1;
-  float rate = 20;
-  Color startColor = {1, 1, 1, 1};
-  float startSize = 0.3f;
-
-  void Play();
-  void Stop();
-  bool isPlaying() const;
-  void Awake() override;
-
-  bool playing = false;
-  float playStartedAt = 0;
 };
 
 class Animator : public Component {
