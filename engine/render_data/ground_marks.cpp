@@ -73,32 +73,30 @@ void GroundMarks::Clear() {
 }
 
 namespace {
-struct Surfaces {
-  std::string kind;
-  Ref<GroundSurface> owner;
-};
-Surfaces& State() {
-  static Surfaces s;
-  return s;
+// The ground that holds the kind; its kind is read when asked, so a value set after it was
+// enabled still counts.
+Ref<GroundSurface>& Holder() {
+  static Ref<GroundSurface> holder;
+  return holder;
 }
 [[maybe_unused]] const bool kHooked = [] {
-  Engine::Get().hooks.reset.push_back([] { State() = {}; });
+  Engine::Get().hooks.reset.push_back([] { Holder() = nullptr; });
   return true;
 }();
 }  // namespace
 
 const std::string& GroundSurface::Current() {
-  Surfaces& s = State();
-  if (!s.owner) s.kind.clear();
-  return s.kind;
+  static const std::string none;
+  GroundSurface* g = Holder().get();
+  return g && g->isActiveAndEnabled() ? g->kind : none;
 }
 
 void GroundSurface::OnEnable() {
-  State() = {kind, Ref<GroundSurface>(this)};
+  Holder() = this;
 }
 
 void GroundSurface::OnDisable() {
-  if (State().owner.get() == this) State() = {};
+  if (Holder().get() == this) Holder() = nullptr;
 }
 
 HAULER_COMPONENT(GroundMarks) {

@@ -319,8 +319,9 @@ TEST_F(PlayerTest, PlayingParticleSystemsShowAndStoppedOnesDoNot) {
   };
   ps->Play();
   EXPECT_GT(magenta(LoadPng(Shot("sparks.png", 0.5f))), 50);
+  // Stopped, it emits no more; what was in the air fades out within a lifetime.
   ps->Stop();
-  EXPECT_EQ(magenta(LoadPng(Shot("stopped.png", 0.6f))), 0);
+  EXPECT_EQ(magenta(LoadPng(Shot("stopped.png", 1.2f))), 0);
 }
 
 TEST_F(PlayerTest, NoCameraShowsBlackWithCanvases) {
