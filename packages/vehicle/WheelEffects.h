@@ -28,7 +28,7 @@ class WheelEffects : public engine::Component {
   engine::Ref<engine::GroundMarks> marks;
   float markSlip = 1.6f;
   float markBrake = 0.8f;
-  float markSpeed = 5;
+  float markSpeed = 3.5f;
   engine::Ref<engine::ParticleSystem> nitrousFlame;
   // Impacts: `impactMost` particles for a hit of `impactFull` m/s, none below `impactFrom`.
   engine::Ref<engine::ParticleSystem> impactPuff;
