@@ -7,7 +7,12 @@ cd "$(dirname "$0")/.."
 for b in build/release/bench/bench_*; do
   [ -x "$b" ] || continue
   echo "== $(basename "$b")"
-  "$b" "$@"
+  # The render bench needs a window: a virtual display with software GL when there is none.
+  if [[ "$(basename "$b")" == bench_render_* && -z "${DISPLAY:-}" ]] && command -v xvfb-run >/dev/null; then
+    LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x720x24" "$b" "$@"
+  else
+    "$b" "$@"
+  fi
 done
 if [ -x build/release/hauler ] && command -v xvfb-run >/dev/null; then
   echo "== desktop frame time (Xvfb, software GL)"

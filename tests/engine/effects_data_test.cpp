@@ -35,7 +35,7 @@ class EffectsData : public ::testing::Test {
   }
   static ParticleSystem* System(const char* name, Vec3 at = {}) {
     auto* g = Engine::Get().CreateObject(name);
-    g->transform.localPosition = at;
+    g->transform.SetLocalPosition(at);
     return g->AddComponent<ParticleSystem>();
   }
 };
@@ -73,7 +73,7 @@ TEST_F(EffectsData, WorldParticlesStayBehindAMovingEmitterAndLocalOnesRide) {
   local->localSpace = true;
   local->Clear();
   local->Emit(1);
-  for (ParticleSystem* ps : {world, local}) ps->transform().localPosition = {10, 0, 0};
+  for (ParticleSystem* ps : {world, local}) ps->transform().SetLocalPosition({10, 0, 0});
   Seconds(0.2f);
   ASSERT_EQ(world->particles().size(), 1u);
   ASSERT_EQ(local->particles().size(), 1u);

@@ -55,7 +55,7 @@ class WheelEffectsTest : public ::testing::Test {
   // A 1.2 t car of 1.8 x 4 m on wheels 2.6 m apart, with lamps and effects, settled on `ground`.
   void Build(GameObject* ground, Vec3 at = {0, 0.2f, 0}) {
     car_ = Engine::Get().CreateObject("Car");
-    car_->transform.localPosition = at;
+    car_->transform.SetLocalPosition(at);
     auto* rb = car_->AddComponent<engine::Rigidbody>();
     rb->mass = 1200;
     rb->centerOfMass = {0, 0.3f, 0};
@@ -65,7 +65,7 @@ class WheelEffectsTest : public ::testing::Test {
     for (float x : {-0.8f, 0.8f})
       for (float z : {-1.3f, 1.3f}) {
         GameObject* w = Engine::Get().CreateObject("Wheel", car_);
-        w->transform.localPosition = {x, 0.5f, z};
+        w->transform.SetLocalPosition({x, 0.5f, z});
         auto* wc = w->AddComponent<engine::WheelCollider>();
         wc->radius = 0.35f;
         wc->suspensionDistance = 0.3f;
@@ -100,7 +100,7 @@ class WheelEffectsTest : public ::testing::Test {
 
   static GameObject* Ground(const std::string& kind) {
     GameObject* g = Engine::Get().CreateObject("Ground");
-    g->transform.localPosition = {0, -0.5f, 0};
+    g->transform.SetLocalPosition({0, -0.5f, 0});
     g->AddComponent<engine::BoxCollider>()->size = {600, 1, 600};
     if (!kind.empty()) g->AddComponent<engine::GroundSurface>()->kind = kind;
     return g;
@@ -168,7 +168,7 @@ TEST_F(WheelEffectsTest, NothingIsThrownOrMarkedFromAMovingDeck) {
   GameObject* ground = Ground("sand");
   // A loose 40 t slab, the car standing on it: its wheels touch a dynamic body.
   GameObject* deck = Engine::Get().CreateObject("Deck");
-  deck->transform.localPosition = {0, 0.3f, 0};
+  deck->transform.SetLocalPosition({0, 0.3f, 0});
   deck->AddComponent<engine::Rigidbody>()->mass = 40000;
   deck->AddComponent<engine::BoxCollider>()->size = {8, 0.6f, 30};
   Build(ground, {0, 1.0f, 0});
