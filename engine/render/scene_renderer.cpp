@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/render/mesh_gen.h"
+#include "engine/render/shape_gen.h"
 #include "engine/render/sky.h"
 #include "engine/time.h"
 
@@ -192,19 +193,40 @@ void SceneRenderer::Shutdown() {
 }
 
 SceneRenderer::GpuMesh* SceneRenderer::Mesh(const std::string& name, bool detail) {
+  if (shapesVersion_ != MeshShapesVersion()) {
+    // Named meshes changed (assets reloaded): drop the ones built from the old descriptions.
+    for (auto it = meshes_.begin(); it != meshes_.end();)
+      if (it->first.rfind("@", 0) == 0) {
+        DeleteIndexedMesh(it->second.vao, it->second.vbo, it->second.ebo);
+        it = meshes_.erase(it);
+      } else {
+        ++it;
+      }
+    shapesVersion_ = MeshShapesVersion();
+  }
+  bool known = IsKnownMesh(name);
   bool round = name == "cylinder" || name == "sphere";
-  std::string key = round && detail ? name + "+" : name;
+  std::string key =
+      known ? (round && detail ? name + "+" : name) : "@" + name + (detail ? "+" : "");
   auto it = meshes_.find(key);
   if (it != meshes_.end()) return it->second.count ? &it->second : nullptr;
   GpuMesh& m = meshes_[key];
-  if (!IsKnownMesh(name)) {
+  if (known) {
+    Upload(m, MakeMesh(name, detail));
+    return &m;
+  }
+  auto shape = FindMeshShape(name);
+  if (!shape) {
     if (warnedMeshes_.insert(name).second)
       LogWarning("MeshRenderer: unknown mesh '" + name +
-                 "' (expected box, cylinder, wedge, plane or sphere); not drawn");
+                 "' (expected box, cylinder, wedge, plane, sphere, loft or a mesh of the asset "
+                 "files); not drawn");
     return nullptr;
   }
-  Upload(m, MakeMesh(name, detail));
-  return &m;
+  MeshData data = BuildShape(*shape, detail);
+  Upload(m, data);
+  m.bound = BoundingRadius(data);
+  return m.count ? &m : nullptr;
 }
 
 SceneRenderer::GpuMesh* SceneRenderer::LoftMesh(const MeshRenderer& r) {
@@ -281,10 +303,13 @@ void SceneRenderer::Collect(Vec3 eye, Vec3 forward, bool detail) {
       it.blended = mat->color.a < 0.999f;
       InstanceOf(g.transform, *r, it.inst, it.flip);
       it.centre = {it.inst[12], it.inst[13], it.inst[14]};
-      // Half the diagonal of the scaled unit box bounds every primitive mesh.
+      // Half the diagonal of the scaled unit box bounds every primitive mesh; a named mesh
+      // carries its own bound.
       Vec3 ax{it.inst[0], it.inst[1], it.inst[2]}, ay{it.inst[4], it.inst[5], it.inst[6]},
           az{it.inst[8], it.inst[9], it.inst[10]};
-      it.radius = 0.5f * std::sqrt(Dot(ax, ax) + Dot(ay, ay) + Dot(az, az));
+      it.radius = mesh->bound > 0
+                      ? mesh->bound * std::sqrt(std::max({Dot(ax, ax), Dot(ay, ay), Dot(az, az)}))
+                      : 0.5f * std::sqrt(Dot(ax, ax) + Dot(ay, ay) + Dot(az, az));
       it.depth = Dot(it.centre - eye, forward);
       items_.push_back(it);
     }

@@ -39,6 +39,7 @@ class SceneRenderer {
   struct GpuMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
     GLsizei count = 0;
+    float bound = 0;  // a named mesh's bounding radius; 0 for the unit-box primitives
   };
   struct Item {
     GpuMesh* mesh;
@@ -125,6 +126,7 @@ class SceneRenderer {
   TextureCache textures_;
   TerrainRenderer terrain_;
   std::unordered_set<std::string> warnedMeshes_;
+  int shapesVersion_ = -1;
   std::vector<Item> items_;
   std::vector<Batch> batches_, shadowBatches_;
   size_t opaqueBatches_ = 0;  // batches_ holds the opaque ones first, then the blended
