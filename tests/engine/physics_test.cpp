@@ -293,7 +293,7 @@ TEST_F(PhysicsTest, SleepingBodiesWakeWhenActedOn) {
     std::vector<engine::WheelCollider*> wheels;
     for (Vec3 at : {Vec3{-0.8f, 0, 1.3f}, {0.8f, 0, 1.3f}, {-0.8f, 0, -1.3f}, {0.8f, 0, -1.3f}}) {
       GameObject* w = Engine::Get().CreateObject("Wheel", car);
-      w->transform.localPosition = at;
+      w->transform.SetLocalPosition(at);
       auto* wc = w->AddComponent<engine::WheelCollider>();
       wc->radius = 0.35f;
       wc->suspensionDistance = 0.3f;
@@ -316,13 +316,13 @@ TEST_F(PhysicsTest, SleepingBodiesWakeWhenActedOn) {
     GameObject* crate = Crate("Crate", {0, 0.5f, 0});
     auto* probe = crate->AddComponent<Probe>();
     GameObject* mover = Engine::Get().CreateObject("Mover");
-    mover->transform.localPosition = {-3, 0.6f, 0};
+    mover->transform.SetLocalPosition({-3, 0.6f, 0});
     mover->AddComponent<Rigidbody>()->isKinematic = true;
     AddBox(mover, {1, 1.2f, 1});
     auto* rb = crate->GetComponent<Rigidbody>();
     ASSERT_TRUE(allAsleep({rb}));
     for (int i = 0; i < 120; ++i) {
-      mover->transform.localPosition.x += 2.0f / 60;
+      mover->transform.SetLocalPosition(mover->transform.localPosition() + Vec3{2.0f / 60, 0, 0});
       Frames(1);
     }
     // Pushed along in bumps: each touch an enter, then its exit.
@@ -340,7 +340,7 @@ TEST_F(PhysicsTest, SleepingBodiesWakeWhenActedOn) {
     Ground();
     GameObject* lifter = Crate("Lifter", {0, 0.5f, 0}, 0, 3000);
     GameObject* forks = Engine::Get().CreateObject("Forks", lifter);
-    forks->transform.localPosition = {0, -0.2f, 1.5f};
+    forks->transform.SetLocalPosition({0, -0.2f, 1.5f});
     AddBox(forks, {1, 0.1f, 2});
     GameObject* pallet = Crate("Pallet", {0, 0.5f, 1.8f}, 0, 50);
     pallet->GetComponent<BoxCollider>()->size = {1, 0.4f, 1};
@@ -348,7 +348,7 @@ TEST_F(PhysicsTest, SleepingBodiesWakeWhenActedOn) {
     ASSERT_TRUE(allAsleep({rb, lifter->GetComponent<Rigidbody>()}));
     float y = pallet->transform.position().y;
     for (int i = 0; i < 60; ++i) {
-      forks->transform.localPosition.y += 0.5f / 60;
+      forks->transform.SetLocalPosition(forks->transform.localPosition() + Vec3{0, 0.5f / 60, 0});
       Frames(1);
     }
     Seconds(0.5f);
