@@ -192,7 +192,7 @@ TEST_F(AiDriverTest, LapsALoopOfWaypointObjectsAndHoldsStillWhenStopped) {
 TEST_F(AiDriverTest, GlidesFarFromThePlayerAndTakesThePhysicsBackNearIt) {
   Ground();
   GameObject* player = Engine::Get().CreateObject("Player");
-  player->transform.localPosition = {0, 0, -200};
+  player->transform.SetLocalPosition({0, 0, -200});
   auto* playerCar = player->AddComponent<CarController>();
   vehicle::ActivePlayerVehicle::Set(playerCar);
   AiDriver* d = Car({0, 0.2f, 0});
@@ -217,7 +217,7 @@ TEST_F(AiDriverTest, GlidesFarFromThePlayerAndTakesThePhysicsBackNearIt) {
 
   // The player comes up close: the car drives on its wheels again at the speed it glided at.
   const float glided = car->speed();
-  player->transform.localPosition = p + Vec3{3, 0, 15};
+  player->transform.SetLocalPosition(p + Vec3{3, 0, 15});
   Frames(3);
   EXPECT_FALSE(d->gliding());
   EXPECT_TRUE(rb->enabled());
@@ -232,7 +232,7 @@ TEST_F(AiDriverTest, GlidesFarFromThePlayerAndTakesThePhysicsBackNearIt) {
 
   // Left far behind again it glides; a car switched off meanwhile (a finish) is braked on the
   // physics instead.
-  player->transform.localPosition = {0, 0, -200};
+  player->transform.SetLocalPosition({0, 0, -200});
   Frames(5);
   ASSERT_TRUE(d->gliding());
   car->SetEnabled(false);
