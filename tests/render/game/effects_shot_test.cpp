@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <future>
 
 #include "engine/render/player.h"
 #include "tests/render/game/gameplay_shot.h"
@@ -70,28 +71,36 @@ double DifferenceBehind(const shots::Image8& a, const shots::Image8& b) {
   return sum / (3.0 * n);
 }
 
-TEST(EffectsShots, BrakeLampsLightAndTheWheelsThrowDustAndSprayAndMarkTheRoad) {
+void Check(const std::string& name, int environment) {
   if (!engine::render::DisplayAvailable()) GTEST_SKIP() << "no display";
-  const auto dir =
-      std::filesystem::temp_directory_path() / ("hauler-effects-" + std::to_string(::getpid()));
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("hauler-effects-" + name + "-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
-  for (int environment : {2, 1}) {
-    SCOPED_TRACE(environment == 2 ? "desert" : "snow");
-    const Shots fx = Play(dir, environment, true), plain = Play(dir, environment, false);
-    for (const shots::Image8* img : {&fx.driving, &fx.braking, &plain.driving, &plain.braking}) {
-      ASSERT_EQ(img->w, shots::kW);
-      ASSERT_EQ(img->h, shots::kH);
-      EXPECT_GT(shots::LumaStddev(*img), 20) << "not blank";
-    }
-    // Lamps: dim while driving, bright while braking (the lamps are no effect: both runs).
-    EXPECT_LT(BrightRed(fx.driving), 20);
-    EXPECT_GT(BrightRed(fx.braking), 150);
-    EXPECT_GT(BrightRed(plain.braking), 150);
-    // Dust or spray while driving, and marks too once braking: the ground behind differs.
-    EXPECT_GT(DifferenceBehind(fx.driving, plain.driving), 2.0);
-    EXPECT_GT(DifferenceBehind(fx.braking, plain.braking), 4.0);
+  // The two runs play side by side.
+  auto withEffects = std::async(std::launch::async, Play, dir, environment, true);
+  const Shots plain = Play(dir, environment, false);
+  const Shots fx = withEffects.get();
+  for (const shots::Image8* img : {&fx.driving, &fx.braking, &plain.driving, &plain.braking}) {
+    ASSERT_EQ(img->w, shots::kW);
+    ASSERT_EQ(img->h, shots::kH);
+    EXPECT_GT(shots::LumaStddev(*img), 20) << "not blank";
   }
+  // Lamps: dim while driving, bright while braking (the lamps are no effect: both runs).
+  EXPECT_LT(BrightRed(fx.driving), 20);
+  EXPECT_GT(BrightRed(fx.braking), 150);
+  EXPECT_GT(BrightRed(plain.braking), 150);
+  // Dust or spray while driving, and marks too once braking: the ground behind differs.
+  EXPECT_GT(DifferenceBehind(fx.driving, plain.driving), 2.0);
+  EXPECT_GT(DifferenceBehind(fx.braking, plain.braking), 4.0);
   if (!std::getenv("HAULER_KEEP_SHOTS")) std::filesystem::remove_all(dir);
+}
+
+TEST(EffectsShots, DesertBrakeLampsDustAndTyreMarks) {
+  Check("desert", 2);
+}
+
+TEST(EffectsShots, SnowBrakeLampsSprayAndTyreMarks) {
+  Check("snow", 1);
 }
 
 }  // namespace
