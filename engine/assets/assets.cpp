@@ -8,6 +8,7 @@
 #include "engine/json_read.h"
 
 #include "engine/render_data/terrain.h"
+#include "engine/ui/ui_theme.h"
 
 namespace engine {
 
@@ -42,7 +43,7 @@ void Assets::LoadJson(const json& j, const std::string& file) {
   if (!j.is_object()) throw FieldError(file + ": an asset file must be an object");
   for (auto it = j.begin(); it != j.end(); ++it)
     if (it.key() != "textures" && it.key() != "materials" && it.key() != "clips" &&
-        it.key() != "terrains" && it.key() != "songs")
+        it.key() != "terrains" && it.key() != "songs" && it.key() != "uiTheme")
       throw FieldError(file + ": unknown section \"" + it.key() + "\"");
   for (const char* section : {"textures", "materials", "clips", "terrains", "songs"})
     if (j.contains(section) && !j[section].is_object())
@@ -128,6 +129,10 @@ void Assets::LoadJson(const json& j, const std::string& file) {
         c->loop = song.loop;
       }
     }
+    if (j.contains("uiTheme")) {
+      where = "uiTheme";
+      SetUiTheme(ReadUiTheme(j["uiTheme"], ctx));
+    }
     if (j.contains("terrains")) {
       for (auto it = j["terrains"].begin(); it != j["terrains"].end(); ++it) {
         where = "terrain '" + it.key() + "'";
@@ -200,6 +205,7 @@ void Assets::Clear() {
   materials_.clear();
   clips_.clear();
   ClearTerrainData();
+  ResetUiTheme();
 }
 
 template <class T, class Lookup>
