@@ -124,7 +124,8 @@ class Player {
 
   PlayerOptions o_;
   bool modalHeld_ = false;
-  int shotWaitFrames_ = 0;  // frames a screenshot has waited for a dialog transition  // a modal overlay had the input at the last event
+  int shotWaitFrames_ = 0;  // frames a screenshot has waited for a dialog transition  // a modal
+                            // overlay had the input at the last event
   SDL_Window* window_ = nullptr;
   SDL_GLContext gl_ = nullptr;
   SceneRenderer scene_;

@@ -192,7 +192,7 @@ void main() {
 )";
 
 int GlyphCode(const std::string& g) {
-  static const char* kGlyphs[] = {"coin", "lock",  "pause", "settings", "star",
+  static const char* kGlyphs[] = {"coin",      "lock", "pause", "settings", "star",
                                   "starEmpty", "play", "music", "effects"};
   for (int i = 0; i < int(std::size(kGlyphs)); ++i)
     if (g == kGlyphs[i]) return i;
@@ -469,7 +469,8 @@ void UiRenderer::SliderVisual(const Slider& s, const UiRect& r, float scale, flo
   UiRect band{r.x, r.y + (r.h - bandH) * 0.5f, r.w, bandH};
   RoundBox(band, faded(theme.sliderTrack), bandH * 0.5f);
   Color fill = s.interactable ? theme.sliderFill : Color{0.5f, 0.5f, 0.55f, 1};
-  if (t > 0) RoundBox({band.x, band.y, std::max(bandH, band.w * t), band.h}, faded(fill), bandH * 0.5f);
+  if (t > 0)
+    RoundBox({band.x, band.y, std::max(bandH, band.w * t), band.h}, faded(fill), bandH * 0.5f);
   float d = std::max(8.0f, r.h);
   UiRect handle{r.x + r.w * t - d * 0.5f, r.y + (r.h - d) * 0.5f, d, d};
   Shadow({handle.x, handle.y - 2 * scale, handle.w, handle.h}, {0, 0, 0, 0.35f * alpha}, d * 0.5f,

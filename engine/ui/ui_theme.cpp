@@ -32,8 +32,7 @@ void CheckKeys(const json& j, std::initializer_list<const char*> keys, const std
 
 // Sizes in design pixels: a negative or absurd one is refused rather than drawn as a smear.
 float Bounded(float v, float hi, const std::string& what) {
-  if (!(v >= 0 && v <= hi))
-    throw FieldError(what + " must be in 0.." + std::to_string(int(hi)));
+  if (!(v >= 0 && v <= hi)) throw FieldError(what + " must be in 0.." + std::to_string(int(hi)));
   return v;
 }
 

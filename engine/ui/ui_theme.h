@@ -17,13 +17,13 @@ namespace engine {
 class Image;
 
 struct UiStyle {
-  float radius = 0;              // corner radius in design pixels
-  float shadow = 0;              // blur of the drop shadow in design pixels; 0 draws none
-  Vec2 shadowOffset = {0, -4};   // design pixels, y up
+  float radius = 0;             // corner radius in design pixels
+  float shadow = 0;             // blur of the drop shadow in design pixels; 0 draws none
+  Vec2 shadowOffset = {0, -4};  // design pixels, y up
   Color shadowColor = {0, 0, 0, 0.35f};
-  float border = 0;              // inner border width in design pixels
+  float border = 0;  // inner border width in design pixels
   Color borderColor = {1, 1, 1, 0.15f};
-  float shade = 0;               // top lighter and bottom darker by this share (0..1)
+  float shade = 0;  // top lighter and bottom darker by this share (0..1)
 };
 
 struct UiTheme {
@@ -35,7 +35,7 @@ struct UiTheme {
   Color sliderFill = {0.3f, 0.68f, 1, 1};
   Color sliderHandle = {1, 1, 1, 1};
   Color focusColor = {1.0f, 0.85f, 0.2f, 1};
-  float focusWidth = 4;          // design pixels
+  float focusWidth = 4;  // design pixels
   float focusGap = 3;
   // Dialogs marked with a UiTransition fade and grow into place over this many real seconds.
   float transitionSeconds = 0.18f;

@@ -146,7 +146,9 @@ bool Icon::Known(const std::string& g) {
 }
 
 HAULER_COMPONENT(Icon) {
-  t.Field("glyph", &Icon::glyph).Field("color", &Icon::color).Field("raycastTarget", &Icon::raycastTarget);
+  t.Field("glyph", &Icon::glyph)
+      .Field("color", &Icon::color)
+      .Field("raycastTarget", &Icon::raycastTarget);
 }
 
 HAULER_COMPONENT(UiTransition) {}
