@@ -7,6 +7,7 @@
 
 #include "engine/json_read.h"
 
+#include "engine/render_data/mesh_shape.h"
 #include "engine/render_data/terrain.h"
 #include "engine/ui/ui_theme.h"
 
@@ -43,9 +44,10 @@ void Assets::LoadJson(const json& j, const std::string& file) {
   if (!j.is_object()) throw FieldError(file + ": an asset file must be an object");
   for (auto it = j.begin(); it != j.end(); ++it)
     if (it.key() != "textures" && it.key() != "materials" && it.key() != "clips" &&
-        it.key() != "terrains" && it.key() != "songs" && it.key() != "uiTheme")
+        it.key() != "terrains" && it.key() != "songs" && it.key() != "meshes" &&
+        it.key() != "uiTheme")
       throw FieldError(file + ": unknown section \"" + it.key() + "\"");
-  for (const char* section : {"textures", "materials", "clips", "terrains", "songs"})
+  for (const char* section : {"textures", "materials", "clips", "terrains", "songs", "meshes"})
     if (j.contains(section) && !j[section].is_object())
       throw FieldError(file + ": \"" + section + "\" must be an object of name: description");
   std::string where;
@@ -133,6 +135,14 @@ void Assets::LoadJson(const json& j, const std::string& file) {
       where = "uiTheme";
       SetUiTheme(ReadUiTheme(j["uiTheme"], ctx));
     }
+    if (j.contains("meshes")) {
+      for (auto it = j["meshes"].begin(); it != j["meshes"].end(); ++it) {
+        where = "mesh '" + it.key() + "'";
+        MeshShape shape;
+        ReadMeshShape(it.value(), ctx, shape, where);
+        AddMeshShape(it.key(), std::move(shape));
+      }
+    }
     if (j.contains("terrains")) {
       for (auto it = j["terrains"].begin(); it != j["terrains"].end(); ++it) {
         where = "terrain '" + it.key() + "'";
@@ -205,6 +215,7 @@ void Assets::Clear() {
   materials_.clear();
   clips_.clear();
   ClearTerrainData();
+  ClearMeshShapes();
   ResetUiTheme();
 }
 
