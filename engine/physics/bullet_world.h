@@ -19,11 +19,6 @@
 
 namespace engine {
 
-// Plain: our exact ray against boxes. Convex: Bullet's general convex cast (a few centimetres
-// short of a box, noisy, several times the cost), kept for comparison in the benches.
-enum class RayCast { Plain, Convex };
-inline constexpr RayCast kWheelRays = RayCast::Plain;
-
 // How far around something that moves or goes sleeping bodies are woken: more than a wheel's
 // reach below its body.
 inline constexpr float kWakeReach = 1.5f;
@@ -113,7 +108,7 @@ class PhysicsWorld {
   void Sync();
   void Reset();
   bool Raycast(Vec3 origin, Vec3 dir, float maxDistance, LayerMask mask, bool hitTriggers,
-               const btCollisionObject* exclude, RaycastHit* hit, RayCast how = RayCast::Plain);
+               const btCollisionObject* exclude, RaycastHit* hit);
   void Deliver(Collider& a, Collider& b, ContactPhase phase, bool trigger, const Collision* forA,
                const Collision* forB);
 

@@ -110,7 +110,7 @@ TEST_F(MissionScene, GameplayHasAnEntryForEveryPlayableLevelAndVehicle) {
   // Start poses differ, so a level is recognised by where the truck stands.
   std::set<std::tuple<float, float, float>> poses;
   for (auto& p : lm->playerposition) {
-    engine::Vec3 v = p->transform.localPosition;
+    engine::Vec3 v = p->transform.localPosition();
     poses.insert({v.x, v.z, p->transform.localEulerAngles().y});
   }
   EXPECT_EQ(poses.size(), 11u);

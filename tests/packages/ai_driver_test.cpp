@@ -11,7 +11,6 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/wheel_collider.h"
-#include "packages/vehicle/ActivePlayerVehicle.h"
 #include "packages/vehicle/AiDriver.h"
 #include "packages/vehicle/CarController.h"
 #include "packages/vehicle/Driving.h"
@@ -28,27 +27,22 @@ class AiDriverTest : public ::testing::Test {
  protected:
   void SetUp() override { Clean(); }
   void TearDown() override { Clean(); }
-  static void Clean() {
-    Engine::Get().Reset();
-    engine::Physics::Reset();
-    vehicle::ActivePlayerVehicle::Clear();
-    vehicle::ReleaseDriveInput();
-  }
+  static void Clean() { engine::ResetAll(); }
   static void Frames(int n) {
     for (int i = 0; i < n; ++i) Engine::Get().Tick(1 / 60.f);
   }
 
   static void Ground() {
     GameObject* g = Engine::Get().CreateObject("Road");
-    g->transform.localPosition = {0, -0.5f, 0};
+    g->transform.SetLocalPosition({0, -0.5f, 0});
     g->AddComponent<engine::BoxCollider>()->size = {600, 1, 600};
   }
 
   // A 1.2 t car with its wheels 2.6 m apart, facing +z, driven by an AiDriver.
   static AiDriver* Car(Vec3 at, float yaw = 0, bool rearSteer = false) {
     GameObject* car = Engine::Get().CreateObject("Car");
-    car->transform.localPosition = at;
-    car->transform.localRotation = engine::FromEuler({0, yaw, 0});
+    car->transform.SetLocalPosition(at);
+    car->transform.SetLocalRotation(engine::FromEuler({0, yaw, 0}));
     auto* rb = car->AddComponent<engine::Rigidbody>();
     rb->mass = 1200;
     rb->centerOfMass = {0, 0.3f, 0};
@@ -58,7 +52,7 @@ class AiDriverTest : public ::testing::Test {
     for (float x : {-0.8f, 0.8f})
       for (float z : {-1.3f, 1.3f}) {
         GameObject* w = Engine::Get().CreateObject("Wheel", car);
-        w->transform.localPosition = {x, 0.5f, z};
+        w->transform.SetLocalPosition({x, 0.5f, z});
         auto* wc = w->AddComponent<engine::WheelCollider>();
         wc->radius = 0.35f;
         wc->suspensionDistance = 0.3f;
@@ -158,7 +152,7 @@ TEST_F(AiDriverTest, LapsALoopOfWaypointObjectsAndHoldsStillWhenStopped) {
   AiDriver* d = Car({0, 0.2f, 4});
   for (size_t i = 0; i < corners.size(); ++i) {
     GameObject* w = Engine::Get().CreateObject("Waypoint" + std::to_string(i));
-    w->transform.localPosition = corners[i];
+    w->transform.SetLocalPosition(corners[i]);
     d->waypoints.push_back(w);
   }
   d->loop = true;
