@@ -47,6 +47,10 @@ struct ShapeRec {
   Quat rot;
   btTransform local;  // a solid child's pose in its body's frame
   int layer = 0;
+  // Whether a component hears this shape's contacts, as of a tree version and body.
+  uint64_t heardVersion = ~uint64_t(0);
+  uint64_t heardBody = 0;
+  bool heard = false;
 };
 
 struct BodyRec {
@@ -192,7 +196,7 @@ class PhysicsWorld {
   int64_t steps_ = 0;
   uint64_t generation_ = 0;  // counts fresh worlds
   bool stepping_ = false;
-  bool sleeping_ = false;
+  bool sleeping_ = true;
 };
 
 // Conversions.
