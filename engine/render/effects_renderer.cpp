@@ -46,8 +46,9 @@ out vec4 fragColor;
 void main() {
   float r2 = dot(vCorner, vCorner);
   if (r2 > 1.0) discard;
-  // Soft: a puff whose opacity falls off to nothing at the rim. Flat: a disc at a steady share.
-  float a = vColor.a * (uSoft == 1 ? (1.0 - r2) * (1.0 - r2) : 0.6);
+  // Soft: a puff whose opacity falls off to nothing at the rim. Flat: a disc at a steady share,
+  // low enough that overlapping discs read as one cloud rather than as rings.
+  float a = vColor.a * (uSoft == 1 ? (1.0 - r2) * (1.0 - r2) : 0.45);
   vec3 col = vColor.rgb;
   if (uFog == 1) {
     float f = clamp(exp(-uFogDensity * length(uEye - vWorld)), 0.0, 1.0);
@@ -141,7 +142,8 @@ void EffectsRenderer::CollectParticles(const EffectsFrame& f) {
     for (const Particle& p : ps->particles()) {
       const float k = p.age / p.life;
       const Color c = ps->ColorAt(k);
-      const float size = ps->SizeAt(k);
+      // Flat discs a little smaller than puffs: a puff's faint rim adds no visible size.
+      const float size = ps->SizeAt(k) * (f.detail ? 1.0f : 0.8f);
       if (c.a <= 0.004f || size <= 0.001f) continue;
       const Vec3 at = ps->localSpace ? t.TransformPoint(p.position) : p.position;
       Sorted s{Dot(at - f.eye, f.forward), {at.x, at.y, at.z, size, c.r, c.g, c.b, c.a}};
