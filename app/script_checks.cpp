@@ -148,7 +148,7 @@ void Position(ScriptRunner&, const ScriptArgs& a) {
   // local-position: in the parent's space, e.g. where a trailer rides on its truck.
   bool local = What(a) == "local-position";
   const engine::Transform& t = a.Object(0)->transform;
-  engine::Vec3 p = local ? t.localPosition : t.position();
+  engine::Vec3 p = local ? t.localPosition() : t.position();
   engine::Vec3 e{a.Number(1), a.Number(2), a.Number(3)};
   Check(engine::Distance(p, e) <= a.Number(4), a[0] + " " + What(a), a[1] + " " + a[2] + " " + a[3],
         engine::ValueText(p));

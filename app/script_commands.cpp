@@ -242,6 +242,13 @@ void SetActive(ScriptRunner&, const ScriptArgs& a) {
   a.Object(0)->SetActive(a[1] == "true");
 }
 
+// Puts an object (a camera for a look over a level) at a world position and rotation.
+void Place(ScriptRunner&, const ScriptArgs& a) {
+  engine::Transform& t = a.Object(0)->transform;
+  t.SetPosition({a.Number(1), a.Number(2), a.Number(3)});
+  t.SetRotation(engine::FromEuler({a.Number(4), a.Number(5), a.Number(6)}));
+}
+
 void Hold(ScriptRunner& r, const ScriptArgs& a) {
   SetInput(a[0], a.Number(1));
   r.RunSeconds(a.Number(2));
@@ -331,6 +338,11 @@ const ScriptCommand kRunCommands[] = {
     {"slider", {Word("PATH"), Number("VALUE", -kAnyNumber, kAnyNumber)}, MoveSlider},
     {"call", {Word("PATH#Type"), Word("OPERATION"), Word("ARG")}, Call, 1},
     {"set-active", {Word("PATH"), Word("true|false")}, SetActive},
+    {"place",
+     {Word("PATH"), Number("X", -kAnyNumber, kAnyNumber), Number("Y", -kAnyNumber, kAnyNumber),
+      Number("Z", -kAnyNumber, kAnyNumber), Number("RX", -kAnyNumber, kAnyNumber),
+      Number("RY", -kAnyNumber, kAnyNumber), Number("RZ", -kAnyNumber, kAnyNumber)},
+     Place},
     {"hold",
      {Word("INPUT"), Number("VALUE", -kAnyNumber, kAnyNumber), Number("SECONDS", 0, kMaxSeconds)},
      Hold},

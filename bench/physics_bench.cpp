@@ -52,7 +52,7 @@ BoxCollider* Box(GameObject* g, Vec3 size, Vec3 center = {}, bool trigger = fals
 
 GameObject* Static(const char* name, Vec3 at, Vec3 euler, Vec3 size, bool trigger = false) {
   GameObject* g = Engine::Get().CreateObject(name);
-  g->transform.localPosition = at;
+  g->transform.SetLocalPosition(at);
   g->transform.SetEulerAngles(euler);
   Box(g, size, {}, trigger);
   return g;
@@ -62,7 +62,7 @@ void Wheels(GameObject* car, float halfTrack, std::vector<float> axles, float ra
   for (float z : axles)
     for (float x : {-halfTrack, halfTrack}) {
       GameObject* w = Engine::Get().CreateObject("Wheel", car);
-      w->transform.localPosition = {x, 0.5f, z};
+      w->transform.SetLocalPosition({x, 0.5f, z});
       auto* wc = w->AddComponent<engine::WheelCollider>();
       wc->radius = radius;
       wc->suspensionDistance = 0.3f;
@@ -74,7 +74,7 @@ void Wheels(GameObject* car, float halfTrack, std::vector<float> axles, float ra
 vehicle::CarController* Car(const char* name, Vec3 at, float mass, bool drive) {
   GameObject* car = Engine::Get().CreateObject(name);
   car->tag = "Player";
-  car->transform.localPosition = at;
+  car->transform.SetLocalPosition(at);
   auto* rb = car->AddComponent<engine::Rigidbody>();
   rb->mass = mass;
   rb->centerOfMass = {0, 0.3f, 0};
@@ -91,13 +91,13 @@ void LoadingScene() {
   Static("Road", {0, -0.5f, 0}, {}, {400, 1, 400});
   // Truck: cab and chassis as one body on six wheels, parked with its brakes on.
   GameObject* truck = Engine::Get().CreateObject("Truck");
-  truck->transform.localPosition = {0, 0.2f, 0};
+  truck->transform.SetLocalPosition({0, 0.2f, 0});
   auto* rb = truck->AddComponent<engine::Rigidbody>();
   rb->mass = 9000;
   rb->centerOfMass = {0, 0.5f, 0};
   Box(truck, {2.4f, 0.8f, 12}, {0, 1.0f, 0});
   GameObject* cab = Engine::Get().CreateObject("Cab", truck);
-  cab->transform.localPosition = {0, 2.0f, 4.8f};
+  cab->transform.SetLocalPosition({0, 2.0f, 4.8f});
   Box(cab, {2.4f, 1.6f, 2.2f});
   GameObject* sensor = Engine::Get().CreateObject("TruckSensor", truck);
   Box(sensor, {2.6f, 2, 12.5f}, {0, 1.5f, 0}, true);
@@ -108,7 +108,7 @@ void LoadingScene() {
   truckCar->SetEnabled(false);  // frozen while the cars are loaded
   // Trailer: locked (kinematic) behind the truck, with its loading deck.
   GameObject* trailer = Engine::Get().CreateObject("Trailer", truck);
-  trailer->transform.localPosition = {0, 1.6f, -13};
+  trailer->transform.SetLocalPosition({0, 1.6f, -13});
   trailer->AddComponent<engine::Rigidbody>()->isKinematic = true;
   Box(trailer, {2.6f, 0.3f, 12});
   // Two ramps up to the trailer, a loading deck, and a car on each.
@@ -142,7 +142,7 @@ void Boxes(bool listeners) {
   Static("Ground", {0, -0.5f, 0}, {}, {100, 1, 100});
   for (int i = 0; i < 100; ++i) {
     GameObject* g = Engine::Get().CreateObject("Box");
-    g->transform.localPosition = BoxPlace(i);
+    g->transform.SetLocalPosition(BoxPlace(i));
     g->AddComponent<engine::Rigidbody>()->mass = 20;
     Box(g, {1, 1, 1});
     if (listeners) g->AddComponent<Listener>();

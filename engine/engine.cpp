@@ -82,6 +82,7 @@ GameObject* Engine::Adopt(std::unique_ptr<GameObject> root, GameObject* parent) 
   GameObject* raw = root.get();
   GameObject::HierarchyChanged();
   raw->parent_ = parent;
+  raw->transform.MarkStale();
   if (parent) {
     parent->children_.push_back(std::move(root));
   } else {
@@ -440,6 +441,7 @@ void Engine::SwitchScene(std::vector<std::unique_ptr<GameObject>> roots) {
   CompactUpdaters();
   for (auto& r : roots) {
     r->parent_ = nullptr;
+    r->transform.MarkStale();
     MarkInWorld(r.get(), true);
     sceneRoots_.push_back(std::move(r));
   }

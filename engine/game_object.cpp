@@ -46,26 +46,55 @@ Transform* Transform::Find(std::string_view path) const {
   return const_cast<Transform*>(&cur->transform);
 }
 
-Vec3 Transform::position() const {
-  Vec3 p = localPosition;
-  for (const GameObject* g = owner_->parent_; g; g = g->parent_) {
-    const Transform& t = g->transform;
-    p = t.localPosition + t.localRotation * Scale(t.localScale, p);
+void Transform::Refresh() const {
+  const Vec3 x = localRotation_ * Vec3::right() * localScale_.x;
+  const Vec3 y = localRotation_ * Vec3::up() * localScale_.y;
+  const Vec3 z = localRotation_ * Vec3::forward() * localScale_.z;
+  if (const GameObject* p = owner_->parent_) {
+    const WorldPose& pw = p->transform.World();
+    auto apply = [&](Vec3 v) { return pw.axes[0] * v.x + pw.axes[1] * v.y + pw.axes[2] * v.z; };
+    world_.position = pw.position + apply(localPosition_);
+    world_.rotation = pw.rotation * localRotation_;
+    world_.scale = Scale(pw.scale, localScale_);
+    world_.axes[0] = apply(x);
+    world_.axes[1] = apply(y);
+    world_.axes[2] = apply(z);
+  } else {
+    world_.position = localPosition_;
+    world_.rotation = localRotation_;
+    world_.scale = localScale_;
+    world_.axes[0] = x;
+    world_.axes[1] = y;
+    world_.axes[2] = z;
   }
-  return p;
+  stale_ = false;
 }
 
-Quat Transform::rotation() const {
-  Quat q = localRotation;
-  for (const GameObject* g = owner_->parent_; g; g = g->parent_) q = g->transform.localRotation * q;
-  return q;
+void Transform::MarkStale() {
+  if (stale_) return;
+  stale_ = true;
+  for (auto& ch : owner_->children_) ch->transform.MarkStale();
 }
 
-Vec3 Transform::lossyScale() const {
-  Vec3 s = localScale;
-  for (const GameObject* g = owner_->parent_; g; g = g->parent_)
-    s = Scale(g->transform.localScale, s);
-  return s;
+void Transform::SetLocalPosition(Vec3 p) {
+  localPosition_ = p;
+  MarkStale();
+}
+
+void Transform::SetLocalRotation(Quat q) {
+  localRotation_ = q;
+  MarkStale();
+}
+
+void Transform::SetLocalScale(Vec3 s) {
+  localScale_ = s;
+  MarkStale();
+}
+
+void Transform::SetLocalPositionAndRotation(Vec3 p, Quat q) {
+  localPosition_ = p;
+  localRotation_ = q;
+  MarkStale();
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
@@ -79,19 +108,13 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
 }
 
 void Transform::SetPosition(Vec3 world) {
-  if (Transform* p = parent()) {
-    localPosition = p->InverseTransformPoint(world);
-  } else {
-    localPosition = world;
-  }
+  const Transform* p = parent();
+  SetLocalPosition(p ? p->InverseTransformPoint(world) : world);
 }
 
 void Transform::SetRotation(Quat world) {
-  if (Transform* p = parent()) {
-    localRotation = Normalized(Inverse(p->rotation()) * world);
-  } else {
-    localRotation = Normalized(world);
-  }
+  const Transform* p = parent();
+  SetLocalRotation(Normalized(p ? Inverse(p->rotation()) * world : world));
 }
 
 void Transform::LookAt(Vec3 target) {
@@ -144,6 +167,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorld) {
   } else {
     Engine::Get().AttachRoot(std::move(owned));
   }
+  MarkStale();
   if (keepWorld) {
     SetPosition(wp);
     SetRotation(wr);

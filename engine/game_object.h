@@ -14,10 +14,14 @@ namespace engine {
 class Component;
 class GameObject;
 
-// Position, rotation and scale relative to the parent; world values are derived on demand.
+// Position, rotation and scale relative to the parent. World values are cached: every change of
+// a local value or of the parent marks this transform and everything below it stale, and a read
+// recomputes only what is stale, from the root down.
 class Transform {
  public:
   explicit Transform(GameObject* owner) : owner_(owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
 
   GameObject* gameObject() const { return owner_; }
   Transform* parent() const;
@@ -26,19 +30,23 @@ class Transform {
   // Path of child names separated by '/', relative to this transform; nullptr when absent.
   Transform* Find(std::string_view path) const;
 
-  Vec3 localPosition = {};
-  Quat localRotation = {};
-  Vec3 localScale = Vec3::one();
+  Vec3 localPosition() const { return localPosition_; }
+  void SetLocalPosition(Vec3 p);
+  Quat localRotation() const { return localRotation_; }
+  void SetLocalRotation(Quat q);
+  Vec3 localScale() const { return localScale_; }
+  void SetLocalScale(Vec3 s);
+  void SetLocalPositionAndRotation(Vec3 p, Quat q);
 
-  Vec3 position() const;
+  Vec3 position() const { return World().position; }
   void SetPosition(Vec3 world);
-  Quat rotation() const;
+  Quat rotation() const { return World().rotation; }
   void SetRotation(Quat world);
   Vec3 eulerAngles() const { return ToEuler(rotation()); }
   void SetEulerAngles(Vec3 degrees) { SetRotation(FromEuler(degrees)); }
-  Vec3 localEulerAngles() const { return ToEuler(localRotation); }
-  void SetLocalEulerAngles(Vec3 degrees) { localRotation = FromEuler(degrees); }
-  Vec3 lossyScale() const;
+  Vec3 localEulerAngles() const { return ToEuler(localRotation_); }
+  void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(FromEuler(degrees)); }
+  Vec3 lossyScale() const { return World().scale; }
 
   Vec3 forward() const { return rotation() * Vec3::forward(); }
   Vec3 right() const { return rotation() * Vec3::right(); }
@@ -47,7 +55,7 @@ class Transform {
   Vec3 InverseTransformPoint(Vec3 world) const;
   void Translate(Vec3 worldDelta) { SetPosition(position() + worldDelta); }
   void Rotate(Vec3 eulerDegrees) {
-    localRotation = Normalized(localRotation * FromEuler(eulerDegrees));
+    SetLocalRotation(Normalized(localRotation_ * FromEuler(eulerDegrees)));
   }
   void LookAt(Vec3 worldTarget);
 
@@ -56,7 +64,29 @@ class Transform {
   void SetParent(Transform* parent, bool keepWorld = true);
 
  private:
+  friend class GameObject;
+  friend class Engine;
+  friend class SceneBuilder;
+  struct WorldPose {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;    // lossy: the product of the local scales
+    Vec3 axes[3];  // the full linear part (rotation and scale, skew included), by column
+  };
+  const WorldPose& World() const {
+    if (stale_) Refresh();
+    return world_;
+  }
+  void Refresh() const;
+  // Stale implies every descendant is stale too, so the walk stops at the first stale one.
+  void MarkStale();
+
   GameObject* owner_;
+  Vec3 localPosition_ = {};
+  Quat localRotation_ = {};
+  Vec3 localScale_ = Vec3::one();
+  mutable WorldPose world_;
+  mutable bool stale_ = true;
 };
 
 class GameObject : public Object {

@@ -181,9 +181,22 @@ class TreeBuilder {
         FieldCodec<bool>::Read(*v, ctx_, a);
         g.SetActive(a);  // not in the world yet: no callbacks
       }
-      if (has("position")) FieldCodec<Vec3>::Read(*v, ctx_, g.transform.localPosition);
-      if (has("rotation")) FieldCodec<Quat>::Read(*v, ctx_, g.transform.localRotation);
-      if (has("scale")) FieldCodec<Vec3>::Read(*v, ctx_, g.transform.localScale);
+      Transform& t = g.transform;
+      if (has("position")) {
+        Vec3 p = t.localPosition();
+        FieldCodec<Vec3>::Read(*v, ctx_, p);
+        t.SetLocalPosition(p);
+      }
+      if (has("rotation")) {
+        Quat q = t.localRotation();
+        FieldCodec<Quat>::Read(*v, ctx_, q);
+        t.SetLocalRotation(q);
+      }
+      if (has("scale")) {
+        Vec3 s = t.localScale();
+        FieldCodec<Vec3>::Read(*v, ctx_, s);
+        t.SetLocalScale(s);
+      }
       if (has("name") && !v->is_string()) throw FieldError("name must be a string");
     } catch (const FieldError& e) {
       Fail(path, prop + ": " + e.what());
@@ -525,6 +538,7 @@ namespace {
 
 void SceneBuilder::AppendChild(GameObject& parent, std::unique_ptr<GameObject> child) {
   child->parent_ = &parent;
+  child->transform.MarkStale();
   parent.children_.push_back(std::move(child));
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/json_read.h"
 
+#include "engine/render_data/mesh_shape.h"
 #include "engine/render_data/terrain.h"
 
 namespace engine {
@@ -42,9 +43,9 @@ void Assets::LoadJson(const json& j, const std::string& file) {
   if (!j.is_object()) throw FieldError(file + ": an asset file must be an object");
   for (auto it = j.begin(); it != j.end(); ++it)
     if (it.key() != "textures" && it.key() != "materials" && it.key() != "clips" &&
-        it.key() != "terrains" && it.key() != "songs")
+        it.key() != "terrains" && it.key() != "songs" && it.key() != "meshes")
       throw FieldError(file + ": unknown section \"" + it.key() + "\"");
-  for (const char* section : {"textures", "materials", "clips", "terrains", "songs"})
+  for (const char* section : {"textures", "materials", "clips", "terrains", "songs", "meshes"})
     if (j.contains(section) && !j[section].is_object())
       throw FieldError(file + ": \"" + section + "\" must be an object of name: description");
   std::string where;
@@ -128,6 +129,14 @@ void Assets::LoadJson(const json& j, const std::string& file) {
         c->loop = song.loop;
       }
     }
+    if (j.contains("meshes")) {
+      for (auto it = j["meshes"].begin(); it != j["meshes"].end(); ++it) {
+        where = "mesh '" + it.key() + "'";
+        MeshShape shape;
+        ReadMeshShape(it.value(), ctx, shape, where);
+        AddMeshShape(it.key(), std::move(shape));
+      }
+    }
     if (j.contains("terrains")) {
       for (auto it = j["terrains"].begin(); it != j["terrains"].end(); ++it) {
         where = "terrain '" + it.key() + "'";
@@ -200,6 +209,7 @@ void Assets::Clear() {
   materials_.clear();
   clips_.clear();
   ClearTerrainData();
+  ClearMeshShapes();
 }
 
 template <class T, class Lookup>

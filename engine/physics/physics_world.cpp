@@ -57,8 +57,8 @@ void RelativePose(const GameObject* child, const GameObject* ancestor, Vec3& p, 
   q = {};
   for (const GameObject* g = child; g && g != ancestor; g = g->parent()) {
     const Transform& t = g->transform;
-    p = t.localPosition + t.localRotation * Scale(t.localScale, p);
-    q = t.localRotation * q;
+    p = t.localPosition() + t.localRotation() * Scale(t.localScale(), p);
+    q = t.localRotation() * q;
   }
 }
 

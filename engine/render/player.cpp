@@ -112,6 +112,8 @@ class Player {
   void HandleEvent(const SDL_Event& e);
   std::optional<NavKey> NavKeyOf(const SDL_Event& e);
   void RenderFrame();
+  void DrawScene(int dw, int dh);
+  void DrawCanvases(Vec2 size, int dw, int dh);
   void Present();
   void EnsureTargets(int w, int h, int samples);
   void DrawStats(int w, int h);
@@ -483,14 +485,20 @@ void Player::EnsureTargets(int w, int h, int samples) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+// The 3D view first, then the canvases and overlays on top at full resolution.
 void Player::RenderFrame() {
   const Vec2 size = DrawableSize();
   const int dw = std::max(1, int(size.x)), dh = std::max(1, int(size.y));
   if (Screen::width != dw || Screen::height != dh) Screen::Set(dw, dh);
   DrawCounter::calls = 0;
+  DrawScene(dw, dh);
+  DrawCanvases(size, dw, dh);
+  lastDrawCalls_ = DrawCounter::calls;
+}
 
-  // Quality: the 3D view renders at a fraction of the window and with multisampling; the
-  // canvases always draw at full resolution on top.
+// The 3D view renders at a fraction of the window and with multisampling, as the quality asks,
+// and ends up in the window's framebuffer.
+void Player::DrawScene(int dw, int dh) {
   const QualityLevel& q = QualitySettings::current();
   const float rs = Clamp(q.resolutionScale, 0.25f, 1.0f);
   const int sw = std::max(1, int(std::lround(float(dw) * rs)));
@@ -524,7 +532,9 @@ void Player::RenderFrame() {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
+}
 
+void Player::DrawCanvases(Vec2 size, int dw, int dh) {
   UiLayout layout(size);
   ui_.Begin(dw, dh);
   DrawTextLabels(ui_, dw, dh);
@@ -538,7 +548,6 @@ void Player::RenderFrame() {
   if (showStats_) DrawStats(dw, dh);
   DrawSavingNotice(dw, dh);
   ui_.End();
-  lastDrawCalls_ = DrawCounter::calls;
 }
 
 void Player::DrawStats(int w, int h) {

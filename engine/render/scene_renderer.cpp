@@ -7,13 +7,12 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/render/mesh_gen.h"
+#include "engine/render/shape_gen.h"
 #include "engine/render/sky.h"
 #include "engine/time.h"
 
 namespace engine::render {
 namespace {
-
-constexpr int kInstanceFloats = 25;
 
 const char* kMeshVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
@@ -143,10 +142,6 @@ void main() {
 }
 )";
 
-Vec3 RGB(Color c) {
-  return {c.r, c.g, c.b};
-}
-
 // Model matrix and its normal matrix (rotation times inverse scale) for one renderer.
 void InstanceOf(const Transform& t, const MeshRenderer& r, float out[25], bool& flip) {
   Vec3 s = t.lossyScale();
@@ -198,19 +193,40 @@ void SceneRenderer::Shutdown() {
 }
 
 SceneRenderer::GpuMesh* SceneRenderer::Mesh(const std::string& name, bool detail) {
+  if (shapesVersion_ != MeshShapesVersion()) {
+    // Named meshes changed (assets reloaded): drop the ones built from the old descriptions.
+    for (auto it = meshes_.begin(); it != meshes_.end();)
+      if (it->first.rfind("@", 0) == 0) {
+        DeleteIndexedMesh(it->second.vao, it->second.vbo, it->second.ebo);
+        it = meshes_.erase(it);
+      } else {
+        ++it;
+      }
+    shapesVersion_ = MeshShapesVersion();
+  }
+  bool known = IsKnownMesh(name);
   bool round = name == "cylinder" || name == "sphere";
-  std::string key = round && detail ? name + "+" : name;
+  std::string key =
+      known ? (round && detail ? name + "+" : name) : "@" + name + (detail ? "+" : "");
   auto it = meshes_.find(key);
   if (it != meshes_.end()) return it->second.count ? &it->second : nullptr;
   GpuMesh& m = meshes_[key];
-  if (!IsKnownMesh(name)) {
+  if (known) {
+    Upload(m, MakeMesh(name, detail));
+    return &m;
+  }
+  auto shape = FindMeshShape(name);
+  if (!shape) {
     if (warnedMeshes_.insert(name).second)
       LogWarning("MeshRenderer: unknown mesh '" + name +
-                 "' (expected box, cylinder, wedge, plane or sphere); not drawn");
+                 "' (expected box, cylinder, wedge, plane, sphere, loft or a mesh of the asset "
+                 "files); not drawn");
     return nullptr;
   }
-  Upload(m, MakeMesh(name, detail));
-  return &m;
+  MeshData data = BuildShape(*shape, detail);
+  Upload(m, data);
+  m.bound = BoundingRadius(data);
+  return m.count ? &m : nullptr;
 }
 
 SceneRenderer::GpuMesh* SceneRenderer::LoftMesh(const MeshRenderer& r) {
@@ -287,10 +303,13 @@ void SceneRenderer::Collect(Vec3 eye, Vec3 forward, bool detail) {
       it.blended = mat->color.a < 0.999f;
       InstanceOf(g.transform, *r, it.inst, it.flip);
       it.centre = {it.inst[12], it.inst[13], it.inst[14]};
-      // Half the diagonal of the scaled unit box bounds every primitive mesh.
+      // Half the diagonal of the scaled unit box bounds every primitive mesh; a named mesh
+      // carries its own bound.
       Vec3 ax{it.inst[0], it.inst[1], it.inst[2]}, ay{it.inst[4], it.inst[5], it.inst[6]},
           az{it.inst[8], it.inst[9], it.inst[10]};
-      it.radius = 0.5f * std::sqrt(Dot(ax, ax) + Dot(ay, ay) + Dot(az, az));
+      it.radius = mesh->bound > 0
+                      ? mesh->bound * std::sqrt(std::max({Dot(ax, ax), Dot(ay, ay), Dot(az, az)}))
+                      : 0.5f * std::sqrt(Dot(ax, ax) + Dot(ay, ay) + Dot(az, az));
       it.depth = Dot(it.centre - eye, forward);
       items_.push_back(it);
     }
@@ -410,6 +429,7 @@ void SceneRenderer::BuildBatches(const Frustum& view, const Frustum* light) {
   Emit(opaque, true, false, batches_);
   std::stable_sort(batches_.begin(), batches_.end(),
                    [](const Batch& a, const Batch& b) { return a.order < b.order; });
+  opaqueBatches_ = batches_.size();
   std::sort(blended.begin(), blended.end(),
             [](const Item* a, const Item* b) { return a->depth > b->depth; });
   // Consecutive blended items of one material (a particle burst) still share a draw call; the
@@ -422,268 +442,6 @@ void SceneRenderer::BuildBatches(const Frustum& view, const Frustum* light) {
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceData_.size() * sizeof(float)),
                instanceData_.data(), GL_STREAM_DRAW);
-}
-
-void SceneRenderer::BindInstances(const Batch& b) {
-  glBindVertexArray(b.mesh->vao);
-  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-  const GLsizei stride = kInstanceFloats * sizeof(float);
-  auto base = size_t(b.first) * kInstanceFloats * sizeof(float);
-  for (GLuint c = 0; c < 4; ++c)
-    glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride,
-                          (void*)(base + c * 4 * sizeof(float)));
-  for (GLuint c = 0; c < 3; ++c)
-    glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, stride,
-                          (void*)(base + (16 + c * 3) * sizeof(float)));
-}
-
-void SceneRenderer::EnsureShadowMap(int size) {
-  if (shadowSize_ == size) return;
-  if (!shadowTex_) glGenTextures(1, &shadowTex_);
-  if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
-  glBindTexture(GL_TEXTURE_2D, shadowTex_);
-  // Unsigned ints: OpenGL ES takes no float data for a 24-bit depth texture.
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-               GL_UNSIGNED_INT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
-  const GLenum none = GL_NONE;  // glDrawBuffer is not in OpenGL ES
-  glDrawBuffers(1, &none);
-  glReadBuffer(GL_NONE);
-  shadowSize_ = size;
-}
-
-void SceneRenderer::DrawShadowMap(const Mat4& lightViewProj, int size) {
-  GLint previous = 0;
-  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
-  EnsureShadowMap(size);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glViewport(0, 0, size, size);
-  // Depth writes need the depth test on; the canvases turn it off every frame.
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(1.5f, 2.0f);
-  depth_.Use();
-  depth_.Set("uViewProj", lightViewProj);
-  for (const Batch& b : shadowBatches_) {
-    BindInstances(b);
-    glDrawElementsInstanced(GL_TRIANGLES, b.mesh->count, GL_UNSIGNED_INT, nullptr, b.count);
-    ++DrawCounter::calls;
-  }
-  glDisable(GL_POLYGON_OFFSET_FILL);
-  glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
-}
-
-void SceneRenderer::DrawSky(const Material& sky, Vec3 r, Vec3 u, Vec3 f, float tanHalf,
-                            float aspect) {
-  glDepthMask(GL_FALSE);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  GLboolean cull = glIsEnabled(GL_CULL_FACE);
-  glDisable(GL_CULL_FACE);
-  sky_.Use();
-  sky_.Set("uRight", r);
-  sky_.Set("uUp", u);
-  sky_.Set("uForward", f);
-  sky_.Set("uTan", Vec2{tanHalf * aspect, tanHalf});
-  sky_.Set("uTop", RGB(sky.skyTop));
-  sky_.Set("uHorizon", RGB(sky.skyHorizon));
-  sky_.Set("uGround", RGB(sky.ground));
-  glBindVertexArray(skyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  ++DrawCounter::calls;
-  if (cull) glEnable(GL_CULL_FACE);
-  glDepthMask(GL_TRUE);
-}
-
-void SceneRenderer::Render(int width, int height) {
-  stats_ = {};
-  ++frame_;
-  glViewport(0, 0, width, height);
-  Camera* cam = Camera::Current();
-  if (!cam || width <= 0 || height <= 0) {
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    return;
-  }
-  stats_.camera = true;
-  const QualityLevel& quality = QualitySettings::current();
-  const bool detail = quality.detail;
-  const Transform& ct = cam->transform();
-  const Vec3 eye = ct.position();
-  const Quat cq = ct.rotation();
-  const Vec3 right = cq * Vec3::right(), up = cq * Vec3::up(), fwd = cq * Vec3::forward();
-  const float aspect = float(width) / float(height);
-  const float znear = std::max(cam->nearClipPlane, 0.01f);
-  const float zfar = std::max(cam->farClipPlane, znear + 0.1f);
-  const Mat4 viewProj = Mat4::Perspective(cam->fieldOfView, aspect, znear, zfar) *
-                        Mat4::ViewFromBasis(eye, right, up, fwd);
-
-  // The sky: the camera's own Skybox, else the scene's; neither means the background colour.
-  const Material* sky = nullptr;
-  if (auto* s = cam->GetComponent<Skybox>(); s && s->enabled() && s->material)
-    sky = s->material.get();
-  if (!sky && RenderSettings::skybox) sky = RenderSettings::skybox.get();
-  const Color bg = cam->backgroundColor;
-  glClearColor(bg.r, bg.g, bg.b, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-  // The brightest enabled light; without one a soft default light keeps shapes readable.
-  Vec3 lightDir = Normalized(Vec3{0.3f, -1.0f, 0.5f});
-  Color lightColor = {0.5f, 0.5f, 0.5f, 1};
-  const Light* light = nullptr;
-  for (Light* l : Engine::Get().FindObjectsOfType<Light>())
-    if (!light || l->intensity > light->intensity) light = l;
-  if (light) {
-    lightDir = Normalized(light->transform().forward());
-    if (Length(lightDir) < 0.5f) lightDir = Vec3{0, -1, 0};
-    lightColor = {light->color.r * light->intensity, light->color.g * light->intensity,
-                  light->color.b * light->intensity, 1};
-  }
-
-  Collect(eye, fwd, detail);
-
-  Mat4 lightViewProj;
-  const bool shadows = quality.shadows && light && light->shadows && !items_.empty();
-  const int shadowSize = detail ? 1024 : 512;
-  if (shadows) {
-    const float half = 40.0f;
-    Vec3 centre = eye + fwd * std::min(half * 0.6f, zfar);
-    Vec3 lu = std::fabs(lightDir.y) > 0.95f ? Vec3::forward() : Vec3::up();
-    Vec3 lr = Normalized(Cross(lu, lightDir));
-    lu = Cross(lightDir, lr);
-    // Snap the centre to whole shadow texels so edges do not crawl as the camera moves.
-    const float texel = 2 * half / float(shadowSize);
-    float cx = std::floor(Dot(centre, lr) / texel) * texel;
-    float cy = std::floor(Dot(centre, lu) / texel) * texel;
-    float cz = Dot(centre, lightDir);
-    Vec3 snapped = lr * cx + lu * cy + lightDir * cz;
-    lightViewProj = Mat4::Ortho(-half, half, -half, half, 0.1f, 400.0f) *
-                    Mat4::ViewFromBasis(snapped - lightDir * 200.0f, lr, lu, lightDir);
-  }
-  const Frustum lightFrustum = FrustumOf(lightViewProj);
-  BuildBatches(FrustumOf(viewProj), shadows ? &lightFrustum : nullptr);
-  if (shadows) {
-    DrawShadowMap(lightViewProj, shadowSize);
-    glViewport(0, 0, width, height);
-    stats_.shadows = true;
-  }
-
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glEnable(GL_CULL_FACE);
-  glCullFace(GL_BACK);
-  mesh_.Use();
-  mesh_.Set("uViewProj", viewProj);
-  mesh_.Set("uLightViewProj", lightViewProj);
-  mesh_.Set("uLightDir", lightDir);
-  mesh_.Set("uLightColor", RGB(lightColor));
-  mesh_.Set("uAmbient", RGB(RenderSettings::ambientLight));
-  mesh_.Set("uEye", eye);
-  mesh_.Set("uShadows", shadows ? 1 : 0);
-  mesh_.Set("uDetail", detail ? 1 : 0);
-  // Without scene fog the sky's horizon colour hazes the distance, so each sky brings its own.
-  const bool fogOn = RenderSettings::fog || sky;
-  const Vec3 fogColor =
-      RenderSettings::fog || !sky ? RGB(RenderSettings::fogColor) : RGB(sky->skyHorizon);
-  const float fogDensity = RenderSettings::fog ? 0.004f : 0.0025f;
-  mesh_.Set("uFog", fogOn ? 1 : 0);
-  mesh_.Set("uFogColor", fogColor);
-  mesh_.Set("uFogDensity", fogDensity);
-  mesh_.Set("uShadowTexel", Vec2{1.0f / float(shadowSize), 1.0f / float(shadowSize)});
-  // Sky and ground tint the ambient by a third of their hue, at unchanged brightness.
-  auto tint = [](Color c) {
-    float l = std::max(0.3f * c.r + 0.59f * c.g + 0.11f * c.b, 0.05f);
-    return Vec3{0.7f + 0.3f * c.r / l, 0.7f + 0.3f * c.g / l, 0.7f + 0.3f * c.b / l};
-  };
-  const Vec3 skyAmb = sky ? tint(sky->skyTop) * 1.0f : Vec3{1, 1, 1};
-  const Vec3 groundAmb = (sky ? tint(sky->ground) : Vec3{1, 1, 1}) * 0.75f;
-  mesh_.Set("uSkyAmbient", skyAmb);
-  mesh_.Set("uGroundAmbient", groundAmb);
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex_ : 0);
-  glActiveTexture(GL_TEXTURE0);
-
-  const Material* boundMat = nullptr;
-  GLuint boundTex = ~0u;
-  int boundFlip = -1;
-  bool blending = false;
-  bool skyDrawn = false;
-  auto drawSky = [&] {
-    // Terrains after the other opaque work, as the ground goes last; then the sky, so only
-    // pixels nothing covered are shaded.
-    glDisable(GL_CULL_FACE);
-    TerrainFrame tf{viewProj,  lightViewProj,   shadows ? shadowTex_ : 0u,
-                    lightDir,  RGB(lightColor), RGB(RenderSettings::ambientLight),
-                    eye,       fogColor,        fogOn,
-                    fogDensity};
-    if (blending) glDisable(GL_BLEND), glDepthMask(GL_TRUE);
-    stats_.terrains = terrain_.Draw(tf, textures_, detail);
-    if (blending) glEnable(GL_BLEND), glDepthMask(GL_FALSE);
-    glEnable(GL_CULL_FACE);
-    if (sky) DrawSky(*sky, right, up, fwd, std::tan(cam->fieldOfView * kDeg2Rad * 0.5f), aspect);
-    skyDrawn = true;
-    mesh_.Use();
-    glBindVertexArray(0);
-    boundMat = nullptr;
-  };
-  for (const Batch& b : batches_) {
-    if (!skyDrawn && b.material->color.a < 0.999f) drawSky();
-    if (b.material != boundMat) {
-      const Material& m = *b.material;
-      mesh_.Set("uColor", m.color);
-      mesh_.Set("uShininess", 8.0f + 266.0f * m.smoothness * m.smoothness);
-      mesh_.Set("uSpecular", 0.4f * m.smoothness);
-      mesh_.Set("uLit", m.shader == "unlit" || m.shader == "sky" ? 0 : 1);
-      mesh_.Set("uUvTransform", m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
-                m.mainTextureOffset.y);
-      boundMat = b.material;
-      bool wantBlend = m.color.a < 0.999f;
-      if (wantBlend != blending) {
-        if (wantBlend) {
-          glEnable(GL_BLEND);
-          glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-          glDepthMask(GL_FALSE);
-        } else {
-          glDisable(GL_BLEND);
-          glDepthMask(GL_TRUE);
-        }
-        blending = wantBlend;
-      }
-    }
-    if (b.texture != boundTex) {
-      glBindTexture(GL_TEXTURE_2D, b.texture);
-      mesh_.Set("uHasTex", b.texture != textures_.white() ? 1 : 0);
-      boundTex = b.texture;
-    }
-    if (int(b.flip) != boundFlip) {
-      glFrontFace(b.flip ? GL_CCW : GL_CW);
-      boundFlip = b.flip;
-    }
-    BindInstances(b);
-    glDrawElementsInstanced(GL_TRIANGLES, b.mesh->count, GL_UNSIGNED_INT, nullptr, b.count);
-    ++DrawCounter::calls;
-  }
-  if (!skyDrawn) drawSky();
-  glDisable(GL_BLEND);
-  glDepthMask(GL_TRUE);
-  glDisable(GL_CULL_FACE);
-  glFrontFace(GL_CCW);
-  glBindVertexArray(0);
-  stats_.batches = int(batches_.size());
-
-  // Textures whose assets are gone are dropped now and then.
-  if (frame_ % 300 == 0) textures_.Purge();
 }
 
 }  // namespace engine::render

@@ -35,9 +35,11 @@ class SceneRenderer {
   const SceneStats& stats() const { return stats_; }
 
  private:
+  static constexpr int kInstanceFloats = 25;  // model matrix, then the normal matrix
   struct GpuMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
     GLsizei count = 0;
+    float bound = 0;  // a named mesh's bounding radius; 0 for the unit-box primitives
   };
   struct Item {
     GpuMesh* mesh;
@@ -68,6 +70,42 @@ class SceneRenderer {
   static Frustum FrustumOf(const Mat4& viewProj);
   static bool Visible(const Frustum& f, Vec3 centre, float radius);
 
+  // What the passes of one frame share: the camera's view, the light, the sky and the fog.
+  struct FrameView {
+    int width = 0, height = 0;
+    bool detail = false;
+    const Camera* camera = nullptr;
+    Vec3 eye, right, up, fwd;
+    float aspect = 1, zfar = 1;
+    Mat4 viewProj;
+    const Material* sky = nullptr;
+    Vec3 lightDir;
+    Color lightColor;
+    const Light* light = nullptr;
+    bool shadows = false;
+    int shadowSize = 512;
+    Mat4 lightViewProj;
+    bool fogOn = false;
+    Vec3 fogColor;
+    float fogDensity = 0;
+  };
+  // Material, texture and winding last set, so repeats are skipped within a pass.
+  struct Bound {
+    const Material* material = nullptr;
+    GLuint texture = ~0u;
+    int flip = -1;
+  };
+
+  // The frame's steps, in the order Render runs them.
+  FrameView ViewOf(const Camera& cam, int width, int height) const;
+  void PickLight(FrameView& v) const;
+  void PlanShadows(FrameView& v) const;
+  void ShadowPass(const FrameView& v);
+  void OpaquePass(const FrameView& v);
+  void GroundAndSkyPass(const FrameView& v);
+  void TransparentPass(const FrameView& v);
+  void DrawBatches(size_t from, size_t to, Bound& bound);
+
   GpuMesh* Mesh(const std::string& name, bool detail);
   GpuMesh* LoftMesh(const MeshRenderer& r);
   void Upload(GpuMesh& m, const MeshData& data);
@@ -77,8 +115,6 @@ class SceneRenderer {
   void Emit(const std::vector<const Item*>& items, bool merge, bool byMeshOnly,
             std::vector<Batch>& out);
   void BindInstances(const Batch& b);
-  void DrawShadowMap(const Mat4& lightViewProj, int size);
-  void DrawSky(const Material& sky, Vec3 r, Vec3 u, Vec3 f, float tanHalf, float aspect);
   void EnsureShadowMap(int size);
 
   Program mesh_, depth_, sky_;
@@ -90,8 +126,10 @@ class SceneRenderer {
   TextureCache textures_;
   TerrainRenderer terrain_;
   std::unordered_set<std::string> warnedMeshes_;
+  int shapesVersion_ = -1;
   std::vector<Item> items_;
   std::vector<Batch> batches_, shadowBatches_;
+  size_t opaqueBatches_ = 0;  // batches_ holds the opaque ones first, then the blended
   std::vector<float> instanceData_;
   Material defaultMaterial_;
   std::deque<Material> particleMaterials_;  // one per playing system, rebuilt each frame

@@ -13,7 +13,7 @@ namespace engine {
 
 class MeshRenderer : public Component {
  public:
-  std::string mesh = "box";  // box, cylinder, wedge, plane, sphere, loft
+  std::string mesh = "box";  // box, cylinder, wedge, plane, sphere, loft or a named mesh
   std::shared_ptr<Material> material;
   // Mesh size in object space before the transform's scale (a box of 1 x 1 x 1 by default).
   Vec3 size = {1, 1, 1};

@@ -30,7 +30,7 @@ struct Builder {
     if (depth > 0) {
       if (auto* rt = g.GetComponent<RectTransform>()) {
         local = UiLayout::Place(parentLocal, *rt);
-        Vec3 s = g.transform.localScale;
+        Vec3 s = g.transform.localScale();
         if (s.x != 1 || s.y != 1) {
           // Scale about the pivot: pivot point P stays, everything else moves towards it.
           Vec2 pv{local.x + local.w * rt->pivot.x, local.y + local.h * rt->pivot.y};

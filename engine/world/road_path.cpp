@@ -69,9 +69,9 @@ void RoadPath::Awake() {
     Vec3 up = q * Vec3::up();
     GameObject* s = Engine::Get().CreateObject("Stretch" + std::to_string(i), gameObject());
     s->layer = gameObject()->layer;
-    s->transform.localPosition =
-        (a + b) / 2 + f * ((ahead - back) / 2) - up * (thickness / 2 + sink);
-    s->transform.localRotation = q;
+    s->transform.SetLocalPosition((a + b) / 2 + f * ((ahead - back) / 2) -
+                                  up * (thickness / 2 + sink));
+    s->transform.SetLocalRotation(q);
     Vec3 size{width, thickness, len + back + ahead};
     AddBox(s, size, {}, material, castShadows);
     if (solid) s->AddComponent<BoxCollider>()->size = size;

@@ -41,6 +41,20 @@ engine::Button* OkButton(engine::GameObject& dialog) {
   return nullptr;
 }
 
+// The waypoints of the level's route still ahead of `from`: from the nearest one on, or the one
+// after it once that is behind. (Nearness, not the distance to the goal, so a road that winds
+// away from its goal for a while keeps all of its bends.)
+std::vector<Vec3> RouteAhead(Vec3 from, float* speed) {
+  std::vector<Vec3> route = autopilot::RoutePoints(speed);
+  if (route.empty()) return route;
+  size_t k = 0;
+  for (size_t i = 1; i < route.size(); ++i)
+    if (engine::Distance(route[i], from) < engine::Distance(route[k], from)) k = i;
+  Vec3 along = k + 1 < route.size() ? route[k + 1] - route[k] : route[k] - from;
+  if (engine::Dot(route[k] - from, along) <= 0) ++k;
+  return {route.begin() + long(k), route.end()};
+}
+
 }  // namespace
 
 Autopilot* Autopilot::Current() {
@@ -115,6 +129,14 @@ void Autopilot::DriveToSlot(vehicle::CarController& car, engine::GameObject& slo
   float lineUp = truck ? 18.0f : 10.0f;
   float behind = autopilot::PivotBehind(car);
   std::vector<Vec3> path = {pivot};
+  float routeSpeed = 0;
+  // The truck keeps to the level's road on its way to a bay far down it.
+  if (truck)
+    for (Vec3 p : RouteAhead(pivot, &routeSpeed)) {
+      path.push_back(p);
+      pivot = p;
+      heading = engine::Normalized(p - path[path.size() - 2]);
+    }
   Vec3 out = pivot + heading * (truck ? 0.0f : 6.0f);
   Vec3 approach = target - line * lineUp;
   bool pastApproach = engine::Dot(pivot - approach, line) > 0;
@@ -122,7 +144,7 @@ void Autopilot::DriveToSlot(vehicle::CarController& car, engine::GameObject& slo
   if (!pastApproach && engine::Dot(approach - out, heading) > 0) path.push_back(approach);
   path.push_back(target - line * behind);
   vehicle::DriverSettings how;
-  how.targetSpeed = truck ? 30.0f : 12.0f;
+  how.targetSpeed = truck ? std::max(30.0f, routeSpeed) : 12.0f;
   how.cornerAccel = 1.5f;
   how.brakeAccel = 1.5f;
   how.arriveRadius = 0.3f;
@@ -141,13 +163,8 @@ void Autopilot::DriveToFinish(vehicle::CarController& car) {
   Vec3 pivot = autopilot::Pivot(car);
   Vec3 goal = Flat(finish->transform.position());
   float speed = 0;
-  std::vector<Vec3> route = autopilot::RoutePoints(&speed);
   std::vector<Vec3> path = {pivot};
-  // Waypoints already passed (behind the truck, towards the goal) are left out.
-  size_t first = 0;
-  for (size_t i = 0; i < route.size(); ++i)
-    if (engine::Distance(route[i], goal) >= engine::Distance(pivot, goal) - 2) first = i + 1;
-  for (size_t i = first; i < route.size(); ++i) path.push_back(route[i]);
+  for (Vec3 p : RouteAhead(pivot, &speed)) path.push_back(p);
   Vec3 last = path.back();
   Vec3 dir = engine::Length(goal - last) > 0.1f ? engine::Normalized(goal - last) : Vec3{0, 0, 1};
   path.push_back(goal);

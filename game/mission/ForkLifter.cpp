@@ -14,12 +14,14 @@ void ForkLifter::Update() {
   if (!FrontLifter) return;
   engine::Transform& forks = FrontLifter->transform;
   if (SliderHandler::Slider7Val > kDeadZone) {
-    float h = engine::Clamp(forks.localPosition.y + engine::Time::deltaTime * kSpeed, kLow, kHigh);
-    forks.localPosition = {0, h, kDepth};
+    float h =
+        engine::Clamp(forks.localPosition().y + engine::Time::deltaTime * kSpeed, kLow, kHigh);
+    forks.SetLocalPosition({0, h, kDepth});
   }
   if (SliderHandler::Slider7Val < -kDeadZone) {
-    float h = engine::Clamp(forks.localPosition.y + engine::Time::deltaTime * -kSpeed, kLow, kHigh);
-    forks.localPosition = {0, h, kDepth};
+    float h =
+        engine::Clamp(forks.localPosition().y + engine::Time::deltaTime * -kSpeed, kLow, kHigh);
+    forks.SetLocalPosition({0, h, kDepth});
   }
 }
 

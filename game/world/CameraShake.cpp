@@ -16,7 +16,7 @@ void CameraShake::Awake() {
 void CameraShake::OnEnable() {
   airEffect = engine::GameObjectRef(transform().childCount() ? transform().GetChild(0)->gameObject()
                                                              : nullptr);
-  if (camTransform) originalPos = camTransform->transform.localPosition;
+  if (camTransform) originalPos = camTransform->transform.localPosition();
   shakeDuration = 4;
   if (nosEffect) nosEffect->SetActive(true);
   if (airEffect) {
@@ -35,7 +35,7 @@ void CameraShake::Update() {
   }
   if (cam && cam->distance > 6) cam->distance -= 6 * dt;
   shakeDuration = 0;
-  if (camTransform) camTransform->transform.localPosition = originalPos;
+  if (camTransform) camTransform->transform.SetLocalPosition(originalPos);
   if (!isOnce) {
     isOnce = true;
     if (nosEffect) nosEffect->SetActive(false);

@@ -46,7 +46,7 @@ void SplineController::Build() {
 }
 
 Vec3 SplineController::PointAt(float s) const {
-  if (samples_.empty()) return points.empty() ? transform().localPosition : points.front();
+  if (samples_.empty()) return points.empty() ? transform().localPosition() : points.front();
   if (s <= 0) return samples_.front();
   if (s >= length_) return samples_.back();
   auto it = std::lower_bound(table_.begin(), table_.end(), s);

@@ -41,7 +41,7 @@ void TweenPosition::Update() {
 }
 
 Vec3 TweenPosition::Sample(float t) const {
-  if (path.empty()) return transform().localPosition;
+  if (path.empty()) return transform().localPosition();
   if (path.size() == 1) return path[0];
   float total = 0;
   for (size_t i = 1; i < path.size(); ++i) total += engine::Distance(path[i - 1], path[i]);
@@ -57,7 +57,7 @@ Vec3 TweenPosition::Sample(float t) const {
 }
 
 void TweenPosition::Apply() {
-  if (path.size() >= 2) transform().localPosition = Sample(factor);
+  if (path.size() >= 2) transform().SetLocalPosition(Sample(factor));
 }
 
 HAULER_COMPONENT(TweenPosition) {

@@ -8,12 +8,12 @@
 namespace vehicle {
 
 void HydraulicSound::Start() {
-  if (moving) last_ = moving->transform.localPosition;
+  if (moving) last_ = moving->transform.localPosition();
 }
 
 void HydraulicSound::LateUpdate() {
   if (!moving) return;
-  engine::Vec3 now = moving->transform.localPosition;
+  engine::Vec3 now = moving->transform.localPosition();
   engine::Vec3 d = now - last_;
   last_ = now;
   const float dt = engine::Time::deltaTime;

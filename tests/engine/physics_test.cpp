@@ -62,14 +62,14 @@ class PhysicsTest : public enginetest::EngineTest {
   static GameObject* Ground(int layer = 0) {
     GameObject* g = Engine::Get().CreateObject("Ground");
     g->layer = layer;
-    g->transform.localPosition = {0, -0.5f, 0};
+    g->transform.SetLocalPosition({0, -0.5f, 0});
     AddBox(g, {200, 1, 200});
     return g;
   }
   static GameObject* Crate(const std::string& name, Vec3 at, int layer = 0, float mass = 10) {
     GameObject* g = Engine::Get().CreateObject(name);
     g->layer = layer;
-    g->transform.localPosition = at;
+    g->transform.SetLocalPosition(at);
     auto* rb = g->AddComponent<Rigidbody>();
     rb->mass = mass;
     AddBox(g, {1, 1, 1});
@@ -96,10 +96,10 @@ TEST_F(PhysicsTest, BoxFallsAndRestsOnStaticGround) {
 TEST_F(PhysicsTest, ReportsReachBothObjectsAndTheBodysObjectWithTheChildCollider) {
   Ground();
   GameObject* car = Engine::Get().CreateObject("Car");
-  car->transform.localPosition = {0, 2, 0};
+  car->transform.SetLocalPosition({0, 2, 0});
   car->AddComponent<Rigidbody>()->mass = 100;
   GameObject* bumper = Engine::Get().CreateObject("Bumper", car);
-  bumper->transform.localPosition = {0, -0.5f, 0};
+  bumper->transform.SetLocalPosition({0, -0.5f, 0});
   BoxCollider* part = AddBox(bumper, {2, 0.5f, 4});
   auto* onCar = car->AddComponent<Probe>();
   auto* onBumper = bumper->AddComponent<Probe>();
@@ -118,7 +118,7 @@ TEST_F(PhysicsTest, ReportsReachBothObjectsAndTheBodysObjectWithTheChildCollider
 TEST_F(PhysicsTest, AddingAndRemovingABodyMovesItsCollidersBetweenStaticAndDynamic) {
   Ground();
   GameObject* crate = Engine::Get().CreateObject("Crate");
-  crate->transform.localPosition = {0, 3, 0};
+  crate->transform.SetLocalPosition({0, 3, 0});
   GameObject* lid = Engine::Get().CreateObject("Lid", crate);
   BoxCollider* box = AddBox(lid, {1, 1, 1});
   Seconds(0.5f);
@@ -147,14 +147,14 @@ TEST_F(PhysicsTest, KinematicBodyStaysWherePutAndMovesWithItsTransform) {
   EXPECT_EQ(lift->transform.position().y, 2.0f);
 
   // Moved by its transform, it carries a crate sitting on it.
-  lift->transform.localScale = {1, 1, 1};
+  lift->transform.SetLocalScale({1, 1, 1});
   lift->GetComponent<BoxCollider>()->size = {4, 0.5f, 4};
   GameObject* crate = Crate("Crate", {0, 2.8f, 0});
   Seconds(1);
   float restY = crate->transform.position().y;
   EXPECT_NEAR(restY, 2.75f, 0.05f);
   for (int i = 0; i < 60; ++i) {
-    lift->transform.localPosition.y += 1.0f / 60;
+    lift->transform.SetLocalPosition(lift->transform.localPosition() + Vec3{0, 1.0f / 60, 0});
     Frames(1);
   }
   EXPECT_NEAR(lift->transform.position().y, 3.0f, 1e-4f);
@@ -172,7 +172,7 @@ TEST_F(PhysicsTest, KinematicBodyStaysWherePutAndMovesWithItsTransform) {
 
 TEST_F(PhysicsTest, TriggerReportsEnterOnceThenOneStayPerStepThenExit) {
   GameObject* zone = Engine::Get().CreateObject("Zone");
-  zone->transform.localPosition = {0, 0, 10};
+  zone->transform.SetLocalPosition({0, 0, 10});
   AddBox(zone, {4, 4, 4}, true);
   auto* onZone = zone->AddComponent<Probe>();
   GameObject* crate = Crate("Crate", {0, 0, 0});
@@ -244,12 +244,12 @@ TEST_F(PhysicsTest, SleepingBodiesKeepTheirReportsAndWakeWhenDisturbed) {
   ASSERT_TRUE(rb->IsSleeping());
 
   // The trigger moved away from the sleeping crate: it exits.
-  zone->transform.localPosition = {50, 0, 0};
+  zone->transform.SetLocalPosition({50, 0, 0});
   Frames(3);
   EXPECT_EQ(probe->Count("trigger-exit Spot"), 1);
 
   // Moved by game code: it wakes and falls from where it was put.
-  crate->transform.localPosition = {0, 2, 0};
+  crate->transform.SetLocalPosition({0, 2, 0});
   Frames(2);
   EXPECT_FALSE(rb->IsSleeping());
   Seconds(4);
@@ -314,13 +314,14 @@ TEST_F(PhysicsTest, FreezingXAndZKeepsABodyOnAMovingTiltedDeck) {
     deckBody->isKinematic = true;
     AddBox(deck, {6, 0.2f, 6});
     GameObject* car = Engine::Get().CreateObject("LoadedCar", deck);
-    car->transform.localPosition = {0, 0.6f, 0};
+    car->transform.SetLocalPosition({0, 0.6f, 0});
     auto* rb = car->AddComponent<Rigidbody>();
     rb->mass = 800;
     rb->constraints = constraints;
     AddBox(car, {1, 1, 2});
     for (int i = 0; i < 180; ++i) {
-      deck->transform.localPosition.z += 4.0f / 60;  // the truck drives on
+      deck->transform.SetLocalPosition(deck->transform.localPosition() +
+                                       Vec3{0, 0, 4.0f / 60});  // the truck drives on
       Frames(1);
     }
     return deck->transform.InverseTransformPoint(car->transform.position());
@@ -361,7 +362,7 @@ TEST_F(PhysicsTest, DeactivatingRemovesBodiesAndReactivatingPutsThemWhereTheTran
   engine::RaycastHit hit;
   ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, &hit));
   EXPECT_EQ(hit.gameObject()->name, "Ground");
-  crate->transform.localPosition = {3, 4, 0};
+  crate->transform.SetLocalPosition({3, 4, 0});
   Seconds(1);
   EXPECT_EQ(crate->transform.position().y, 4);  // nothing moves it while inactive
   crate->SetActive(true);
@@ -377,14 +378,14 @@ TEST_F(PhysicsTest, DeactivatingRemovesBodiesAndReactivatingPutsThemWhereTheTran
 TEST_F(PhysicsTest, DisabledCollidersAndWheelsLetGo) {
   Ground();
   GameObject* cart = Engine::Get().CreateObject("Cart");
-  cart->transform.localPosition = {0, 1, 0};
+  cart->transform.SetLocalPosition({0, 1, 0});
   cart->AddComponent<Rigidbody>()->mass = 400;
   BoxCollider* body = AddBox(cart, {1.6f, 0.4f, 3});
   std::vector<engine::WheelCollider*> wheels;
   for (float x : {-0.7f, 0.7f})
     for (float z : {-1.2f, 1.2f}) {
       GameObject* w = Engine::Get().CreateObject("Wheel", cart);
-      w->transform.localPosition = {x, 0, z};
+      w->transform.SetLocalPosition({x, 0, z});
       auto* wc = w->AddComponent<engine::WheelCollider>();
       wc->radius = 0.35f;
       wc->suspensionDistance = 0.3f;
@@ -424,7 +425,7 @@ TEST_F(PhysicsTest, ReportsSurviveObjectsDeactivatedOrDestroyedByTheirHandlers) 
   std::vector<GameObject*> coins;
   for (int i = 0; i < 3; ++i) {
     GameObject* coin = Engine::Get().CreateObject("coin");
-    coin->transform.localPosition = {0, 0, 0.2f * float(i)};
+    coin->transform.SetLocalPosition({0, 0, 0.2f * float(i)});
     AddBox(coin, {0.5f, 0.5f, 0.5f}, true);
     coins.push_back(coin);
   }

@@ -23,7 +23,7 @@ class PivotJointTest : public enginetest::EngineTest {
  protected:
   static GameObject* Body(const char* name, Vec3 at, Vec3 size, float mass) {
     GameObject* g = Engine::Get().CreateObject(name);
-    g->transform.localPosition = at;
+    g->transform.SetLocalPosition(at);
     auto* rb = g->AddComponent<Rigidbody>();
     rb->mass = mass;
     rb->useGravity = false;

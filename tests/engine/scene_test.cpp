@@ -103,9 +103,9 @@ TEST_F(Scenes, FieldValuesAndObjectProperties) {
   EXPECT_EQ(a->tag, "Player");
   EXPECT_EQ(a->layer, 8);
   EXPECT_FALSE(a->activeSelf());
-  EXPECT_EQ(a->transform.localPosition, (Vec3{1, 2, 3}));
+  EXPECT_EQ(a->transform.localPosition(), (Vec3{1, 2, 3}));
   EXPECT_NEAR(a->transform.localEulerAngles().y, 90, 1e-3);
-  EXPECT_EQ(a->transform.localScale, (Vec3{2, 2, 2}));
+  EXPECT_EQ(a->transform.localScale(), (Vec3{2, 2, 2}));
   auto holders = a->GetComponents<Holder>();
   ASSERT_EQ(holders.size(), 2u);
   EXPECT_EQ(holders[0]->number, -4);
@@ -186,7 +186,7 @@ TEST_F(Scenes, PrefabsWithOverrides) {
   Holder* c1 = HolderAt("/C1");
   ASSERT_TRUE(c1);
   EXPECT_EQ(Engine::Get().Find("/C1")->tag, "Cargo");
-  EXPECT_EQ(Engine::Get().Find("/C1")->transform.localPosition, (Vec3{1, 2, 3}));
+  EXPECT_EQ(Engine::Get().Find("/C1")->transform.localPosition(), (Vec3{1, 2, 3}));
   EXPECT_EQ(c1->number, 10);
   EXPECT_EQ(PathOf(c1->target.get()), "/C1/Lid") << "~ inside a prefab is the instance root";
   ASSERT_EQ(c1->list.size(), 3u) << "the override replaces the prefab's list";
@@ -198,7 +198,7 @@ TEST_F(Scenes, PrefabsWithOverrides) {
 
   GameObject* lid1 = Engine::Get().sceneRoots()[0]->transform.Find("Lid")->gameObject();
   EXPECT_FALSE(lid1->activeSelf());
-  EXPECT_EQ(lid1->transform.localPosition, (Vec3{0, 1, 0}));
+  EXPECT_EQ(lid1->transform.localPosition(), (Vec3{0, 1, 0}));
   Holder* lid1Holder = lid1->GetComponent<Holder>();
   EXPECT_EQ(lid1Holder->number, 20);
   EXPECT_FALSE(lid1Holder->target) << "an override to null clears the prefab's reference";

@@ -1,4 +1,5 @@
-// Transforms: local and world pose under parents, and Euler angles read back in 0..360.
+// Transforms: local and world pose under parents, the cached world pose kept right through moves,
+// scales and reparenting, and Euler angles read back in 0..360.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +9,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/math.h"
+#include "engine/random.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace transform_test {
@@ -17,7 +19,8 @@ float AngleGap(float a, float b) {
   float d = std::fmod(std::fabs(a - b), 360.0f);
   return std::min(d, 360.0f - d);
 }
-void ExpectVec(Vec3 got, Vec3 want, float tol = 1e-4f) {
+void ExpectVec(Vec3 got, Vec3 want, float tol = 1e-4f, int line = __builtin_LINE()) {
+  SCOPED_TRACE(line);
   EXPECT_NEAR(got.x, want.x, tol);
   EXPECT_NEAR(got.y, want.y, tol);
   EXPECT_NEAR(got.z, want.z, tol);
@@ -80,12 +83,12 @@ TEST_F(Transforms, ChildPoseUnderAParent) {
     engine::ResetAll();
     auto* parent = Engine::Get().CreateObject("Parent");
     auto* child = Engine::Get().CreateObject("Child", parent);
-    parent->transform.localPosition = c.parentPos;
+    parent->transform.SetLocalPosition(c.parentPos);
     parent->transform.SetLocalEulerAngles(c.parentEuler);
-    parent->transform.localScale = c.parentScale;
-    child->transform.localPosition = c.childPos;
+    parent->transform.SetLocalScale(c.parentScale);
+    child->transform.SetLocalPosition(c.childPos);
     child->transform.SetLocalEulerAngles(c.childEuler);
-    child->transform.localScale = c.childScale;
+    child->transform.SetLocalScale(c.childScale);
     Transform& t = child->transform;
     ExpectVec(t.position(), c.worldPos);
     ExpectEuler(t.eulerAngles(), c.worldEuler);
@@ -93,9 +96,9 @@ TEST_F(Transforms, ChildPoseUnderAParent) {
     ExpectEuler(t.localEulerAngles(), c.childEuler);
 
     // Setting the world pose back gives the same local pose.
-    Vec3 localBefore = t.localPosition;
+    Vec3 localBefore = t.localPosition();
     t.SetPosition(t.position());
-    ExpectVec(t.localPosition, localBefore);
+    ExpectVec(t.localPosition(), localBefore);
     t.SetPosition({5, 6, 7});
     ExpectVec(t.position(), {5, 6, 7});
     t.SetEulerAngles({0, 30, 0});
@@ -109,12 +112,156 @@ TEST_F(Transforms, ThreeLevelsDeep) {
   auto* b = Engine::Get().CreateObject("B", a);
   auto* c = Engine::Get().CreateObject("C", b);
   a->transform.SetLocalEulerAngles({0, 90, 0});
-  b->transform.localPosition = {0, 0, 5};
-  c->transform.localPosition = {0, 0, 1};
+  b->transform.SetLocalPosition({0, 0, 5});
+  c->transform.SetLocalPosition({0, 0, 1});
   ExpectVec(c->transform.position(), {6, 0, 0});
   ExpectVec(c->transform.forward(), {1, 0, 0});
   EXPECT_EQ(a->transform.Find("B/C"), &c->transform);
   EXPECT_EQ(c->transform.Find("../.."), &a->transform);
+}
+
+// The world pose from the local values alone, walking up the chain on every call: what the cache
+// must agree with.
+struct Uncached {
+  Vec3 position;
+  Quat rotation;
+  Vec3 scale;
+};
+Uncached FromLocals(const Transform& t) {
+  Uncached u{t.localPosition(), t.localRotation(), t.localScale()};
+  for (const Transform* p = t.parent(); p; p = p->parent()) {
+    u.position = p->localPosition() + p->localRotation() * Scale(p->localScale(), u.position);
+    u.rotation = p->localRotation() * u.rotation;
+    u.scale = Scale(p->localScale(), u.scale);
+  }
+  return u;
+}
+
+TEST_F(Transforms, MovedParentMovesCachedDescendants) {
+  auto* root = Engine::Get().CreateObject("Root");
+  auto* mid = Engine::Get().CreateObject("Mid", root);
+  auto* leaf = Engine::Get().CreateObject("Leaf", mid);
+  auto* other = Engine::Get().CreateObject("Other");
+  mid->transform.SetLocalPosition({0, 0, 2});
+  leaf->transform.SetLocalPosition({1, 0, 0});
+  other->transform.SetLocalPosition({0, 10, 0});
+  other->transform.SetLocalEulerAngles({0, 90, 0});
+  ExpectVec(leaf->transform.position(), {1, 0, 2});  // now cached
+
+  root->transform.SetLocalPosition({5, 0, 0});
+  ExpectVec(leaf->transform.position(), {6, 0, 2});
+  root->transform.SetLocalEulerAngles({0, 180, 0});
+  ExpectVec(leaf->transform.position(), {4, 0, -2});
+  ExpectEuler(leaf->transform.eulerAngles(), {0, 180, 0});
+  root->transform.SetLocalScale({2, 2, 2});
+  ExpectVec(leaf->transform.position(), {3, 0, -4});
+  ExpectVec(leaf->transform.lossyScale(), {2, 2, 2});
+
+  // Under another parent with its local pose kept: the whole branch follows the new parent.
+  mid->transform.SetParent(&other->transform, false);
+  ExpectVec(leaf->transform.position(), {2, 10, -1});
+  ExpectVec(leaf->transform.lossyScale(), {1, 1, 1});
+  // And back with its world position and rotation kept (its scale is local): nothing below it
+  // moves.
+  root->transform.SetLocalScale({1, 1, 1});
+  Vec3 before = leaf->transform.position();
+  mid->transform.SetParent(&root->transform);
+  ExpectVec(leaf->transform.position(), before);
+  root->transform.Translate({0, 1, 0});
+  ExpectVec(leaf->transform.position(), before + Vec3{0, 1, 0});
+}
+
+// Random moves, turns, scales and reparenting over a small tree, with world reads between them
+// (so parts of the cache are fresh when the next change comes): every object's world pose must
+// match the one walked up from the local values.
+TEST_F(Transforms, CachedWorldPoseMatchesTheLocalChainThroughRandomChanges) {
+  Random::Seed(7);
+  std::vector<GameObject*> objs;
+  for (int i = 0; i < 8; ++i) {
+    GameObject* parent =
+        i > 0 && Random::Range(0, 3) > 0 ? objs[size_t(Random::Range(0, i))] : nullptr;
+    objs.push_back(Engine::Get().CreateObject("O" + std::to_string(i), parent));
+  }
+  auto pick = [&] { return objs[size_t(Random::Range(0, int(objs.size())))]; };
+  auto vec = [](float r) {
+    return Vec3{Random::Range(-r, r), Random::Range(-r, r), Random::Range(-r, r)};
+  };
+  for (int step = 0; step < 400; ++step) {
+    Transform& t = pick()->transform;
+    switch (Random::Range(0, 7)) {
+      case 0:
+        t.SetLocalPosition(vec(5));
+        break;
+      case 1:
+        t.SetLocalEulerAngles(vec(180));
+        break;
+      case 2:
+        t.SetLocalScale(Vec3{0.5f, 0.5f, 0.5f} + vec(0.4f) + Vec3{1, 1, 1});
+        break;
+      case 3:
+        t.SetPosition(vec(5));
+        break;
+      case 4:
+        t.SetRotation(FromEuler(vec(180)));
+        break;
+      case 5: {
+        GameObject* np = Random::Range(0, 4) == 0 ? nullptr : pick();
+        t.SetParent(np ? &np->transform : nullptr, Random::Range(0, 2) == 0);
+        break;
+      }
+      default:
+        t.Translate(vec(1));
+        break;
+    }
+    // Read a few, so the next change meets fresh entries.
+    for (int r = 0; r < 3; ++r) (void)pick()->transform.position();
+    if (step % 20 != 19) continue;
+    for (GameObject* g : objs) {
+      SCOPED_TRACE(testing::Message() << "step " << step << ", " << g->name);
+      Uncached want = FromLocals(g->transform);
+      ExpectVec(g->transform.position(), want.position, 2e-3f);
+      ExpectSameRotation(g->transform.rotation(), want.rotation);
+      ExpectVec(g->transform.lossyScale(), want.scale, 1e-4f);
+    }
+  }
+}
+
+// One behaviour reads a grandchild's world pose and then moves its root; a later one in the same
+// pass reads the grandchild again and must see the move.
+class MovesRoot : public Component {
+ public:
+  static inline GameObject* root = nullptr;
+  static inline GameObject* watched = nullptr;
+  static inline Vec3 seenBefore, seenAfter;
+  void Update() override {
+    seenBefore = watched->transform.position();
+    root->transform.Translate({0, 0, 3});
+    seenAfter = watched->transform.position();
+  }
+};
+class ReadsAfter : public Component {
+ public:
+  static inline Vec3 seen;
+  void Update() override { seen = MovesRoot::watched->transform.position(); }
+};
+
+TEST_F(Transforms, AWriteDuringAnUpdatePassIsSeenLaterInThePass) {
+  auto* first = Engine::Get().CreateObject("First");
+  auto* root = Engine::Get().CreateObject("Root");
+  auto* mid = Engine::Get().CreateObject("Mid", root);
+  auto* leaf = Engine::Get().CreateObject("Leaf", mid);
+  leaf->transform.SetLocalPosition({1, 0, 0});
+  MovesRoot::root = root;
+  MovesRoot::watched = leaf;
+  first->AddComponent<MovesRoot>();
+  leaf->AddComponent<ReadsAfter>();
+  Frames(1);
+  ExpectVec(MovesRoot::seenBefore, {1, 0, 0});
+  ExpectVec(MovesRoot::seenAfter, {1, 0, 3});
+  ExpectVec(ReadsAfter::seen, {1, 0, 3});
+  Frames(1);
+  ExpectVec(ReadsAfter::seen, {1, 0, 6});
+  MovesRoot::root = MovesRoot::watched = nullptr;
 }
 
 struct EulerCase {
@@ -151,17 +298,17 @@ TEST_F(Transforms, ReparentingKeepsTheWorldPoseWhenAsked) {
   auto* a = Engine::Get().CreateObject("A");
   auto* b = Engine::Get().CreateObject("B");
   auto* kid = Engine::Get().CreateObject("Kid", a);
-  a->transform.localPosition = {10, 0, 0};
-  b->transform.localPosition = {0, 5, 0};
+  a->transform.SetLocalPosition({10, 0, 0});
+  b->transform.SetLocalPosition({0, 5, 0});
   b->transform.SetLocalEulerAngles({0, 90, 0});
-  kid->transform.localPosition = {1, 0, 0};
+  kid->transform.SetLocalPosition({1, 0, 0});
 
   kid->transform.SetParent(&b->transform);  // keeps the world pose
   EXPECT_EQ(kid->parent(), b);
   ExpectVec(kid->transform.position(), {11, 0, 0});
   ExpectEuler(kid->transform.eulerAngles(), {0, 0, 0});
   kid->transform.SetParent(&a->transform, false);  // keeps the local pose
-  ExpectVec(kid->transform.position(), a->transform.TransformPoint(kid->transform.localPosition));
+  ExpectVec(kid->transform.position(), a->transform.TransformPoint(kid->transform.localPosition()));
   kid->transform.SetParent(nullptr);
   EXPECT_EQ(kid->parent(), nullptr);
   EXPECT_EQ(Engine::Get().sceneRoots().size(), 3u);

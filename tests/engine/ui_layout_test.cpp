@@ -131,7 +131,7 @@ TEST_F(UiLayoutTest, WindowScaleNestingAndLocalScale) {
   EXPECT_EQ(*small.RectOf(loose), *small.RectOf(panel));
 
   // A popup scaled to half about its pivot (top right) shrinks towards that corner, children too.
-  panel->transform.localScale = {0.5f, 0.5f, 1};
+  panel->transform.SetLocalScale({0.5f, 0.5f, 1});
   UiLayout half({1280, 720});
   EXPECT_EQ(*half.RectOf(panel), (UiRect{1080, 620, 200, 100}));
   EXPECT_EQ(*half.RectOf(child), (UiRect{1255, 695, 20, 20}));

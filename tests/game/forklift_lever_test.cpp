@@ -34,7 +34,7 @@ class ForkliftLever : public ::testing::Test {
     for (int i = 0; i < int(s * 60 + 0.5f); ++i) engine::Engine::Get().Tick(1 / 60.f);
   }
   static float Forks() {
-    return engine::Engine::Get().Find("/Forklift/Carriage/Forks")->transform.localPosition.y;
+    return engine::Engine::Get().Find("/Forklift/Carriage/Forks")->transform.localPosition().y;
   }
 };
 

@@ -28,7 +28,7 @@ struct ParkingScene {
   // Every piece stands apart, so the physics world adds no reports of its own.
   GameObject* Apart(const std::string& name) {
     GameObject* g = Make(name);
-    g->transform.localPosition = {20.0f * float(++placed), 50, 0};
+    g->transform.SetLocalPosition({20.0f * float(++placed), 50, 0});
     return g;
   }
   int placed = 0;
@@ -162,7 +162,7 @@ TEST_F(Forks, LeverMovesTheForksWithinTheirRange) {
     engine::ResetAll();
     GameObject* forklift = Make("Forklift");
     GameObject* forks = Make("Forks", forklift);
-    forks->transform.localPosition = {0.2f, c.startHeight, 0.5f};
+    forks->transform.SetLocalPosition({0.2f, c.startHeight, 0.5f});
     GameObject* lever = Make("ForkLever");
     auto* lifter = forklift->AddComponent<ForkLifter>();
     lifter->FrontLifter = forks;
@@ -172,13 +172,13 @@ TEST_F(Forks, LeverMovesTheForksWithinTheirRange) {
     SliderHandler::Slider7Val = c.lever;
     ChainScene::Seconds(c.seconds);
     EXPECT_TRUE(lever->activeSelf()) << "the lever shows when the forklift starts";
-    EXPECT_NEAR(forks->transform.localPosition.y, c.expectHeight, 1e-3f);
+    EXPECT_NEAR(forks->transform.localPosition().y, c.expectHeight, 1e-3f);
     bool moved = c.lever > 0.4f || c.lever < -0.4f;
     if (moved) {
-      EXPECT_EQ(forks->transform.localPosition.x, 0.0f);
-      EXPECT_FLOAT_EQ(forks->transform.localPosition.z, 0.1238635f);
+      EXPECT_EQ(forks->transform.localPosition().x, 0.0f);
+      EXPECT_FLOAT_EQ(forks->transform.localPosition().z, 0.1238635f);
     } else {
-      EXPECT_EQ(forks->transform.localPosition.z, 0.5f) << "still forks keep their place";
+      EXPECT_EQ(forks->transform.localPosition().z, 0.5f) << "still forks keep their place";
     }
   }
   SliderHandler::Slider7Val = 0;
@@ -192,7 +192,7 @@ TEST_F(Forks, PausedGameHoldsTheForks) {
   SliderHandler::Slider7Val = 1;
   engine::Time::timeScale = 0;
   ChainScene::Seconds(2);
-  EXPECT_EQ(forks->transform.localPosition.y, 0.0f);
+  EXPECT_EQ(forks->transform.localPosition().y, 0.0f);
   SliderHandler::Slider7Val = 0;
 }
 
@@ -231,12 +231,12 @@ TEST_F(FallingCargo, EveryTouchOfTheGroundLayersRequestsTheFailureAgain) {
   cargo->AddComponent<PropsTrigger>()->layermask = engine::LayerMask::Of({9});
   cargo->SetActive(true);
   GameObject* ground = Make("Ground");
-  ground->transform.localPosition = {0, -50, 0};
+  ground->transform.SetLocalPosition({0, -50, 0});
   ground->layer = 9;
   ground->AddComponent<engine::BoxCollider>();
   ground->SetActive(true);
   GameObject* deck = Make("Deck");
-  deck->transform.localPosition = {0, 50, 0};
+  deck->transform.SetLocalPosition({0, 50, 0});
   deck->layer = 0;
   deck->AddComponent<engine::BoxCollider>();
   deck->SetActive(true);
@@ -270,7 +270,7 @@ TEST_F(FallingCargo, DiagnosticsOnlyLog) {
   probe->AddComponent<CollectionCheck>();
   probe->SetActive(true);
   GameObject* crate = Make("Crate");
-  crate->transform.localPosition = {0, 50, 0};
+  crate->transform.SetLocalPosition({0, 50, 0});
   crate->AddComponent<engine::BoxCollider>();
   crate->SetActive(true);
   engine::LogCapture log;

@@ -40,15 +40,15 @@ class AiDriverTest : public ::testing::Test {
 
   static void Ground() {
     GameObject* g = Engine::Get().CreateObject("Road");
-    g->transform.localPosition = {0, -0.5f, 0};
+    g->transform.SetLocalPosition({0, -0.5f, 0});
     g->AddComponent<engine::BoxCollider>()->size = {600, 1, 600};
   }
 
   // A 1.2 t car with its wheels 2.6 m apart, facing +z, driven by an AiDriver.
   static AiDriver* Car(Vec3 at, float yaw = 0, bool rearSteer = false) {
     GameObject* car = Engine::Get().CreateObject("Car");
-    car->transform.localPosition = at;
-    car->transform.localRotation = engine::FromEuler({0, yaw, 0});
+    car->transform.SetLocalPosition(at);
+    car->transform.SetLocalRotation(engine::FromEuler({0, yaw, 0}));
     auto* rb = car->AddComponent<engine::Rigidbody>();
     rb->mass = 1200;
     rb->centerOfMass = {0, 0.3f, 0};
@@ -58,7 +58,7 @@ class AiDriverTest : public ::testing::Test {
     for (float x : {-0.8f, 0.8f})
       for (float z : {-1.3f, 1.3f}) {
         GameObject* w = Engine::Get().CreateObject("Wheel", car);
-        w->transform.localPosition = {x, 0.5f, z};
+        w->transform.SetLocalPosition({x, 0.5f, z});
         auto* wc = w->AddComponent<engine::WheelCollider>();
         wc->radius = 0.35f;
         wc->suspensionDistance = 0.3f;
@@ -158,7 +158,7 @@ TEST_F(AiDriverTest, LapsALoopOfWaypointObjectsAndHoldsStillWhenStopped) {
   AiDriver* d = Car({0, 0.2f, 4});
   for (size_t i = 0; i < corners.size(); ++i) {
     GameObject* w = Engine::Get().CreateObject("Waypoint" + std::to_string(i));
-    w->transform.localPosition = corners[i];
+    w->transform.SetLocalPosition(corners[i]);
     d->waypoints.push_back(w);
   }
   d->loop = true;

@@ -35,20 +35,20 @@ tween::TweenPosition* MakeTween(float factor) {
 TEST_F(TweenPositionTest, SitsAtItsFactorAndPlaysBothWays) {
   auto* tw = MakeTween(1);
   auto& t = tw->gameObject()->transform;
-  EXPECT_EQ(t.localPosition, (Vec3{0, 1, 2}));
+  EXPECT_EQ(t.localPosition(), (Vec3{0, 1, 2}));
 
   tw->PlayReverse();
   Run(0.75f);  // half way back, spaced by length: 1.5 units from either end
-  EXPECT_NEAR(t.localPosition.z, 1.5f, 0.03f);
-  EXPECT_NEAR(t.localPosition.y, 0.0f, 1e-3f);
+  EXPECT_NEAR(t.localPosition().z, 1.5f, 0.03f);
+  EXPECT_NEAR(t.localPosition().y, 0.0f, 1e-3f);
   EXPECT_TRUE(tw->playing());
   Run(1.0f);
-  EXPECT_EQ(t.localPosition, (Vec3{0, 0, 0}));
+  EXPECT_EQ(t.localPosition(), (Vec3{0, 0, 0}));
   EXPECT_FALSE(tw->playing());
 
   tw->PlayForward();
   Run(2.0f);
-  EXPECT_EQ(t.localPosition, (Vec3{0, 1, 2}));
+  EXPECT_EQ(t.localPosition(), (Vec3{0, 1, 2}));
 }
 
 TEST_F(TweenPositionTest, PausedGameHoldsTheTween) {
@@ -56,10 +56,10 @@ TEST_F(TweenPositionTest, PausedGameHoldsTheTween) {
   tw->PlayForward();
   engine::Time::timeScale = 0;
   Run(1.0f);
-  EXPECT_EQ(tw->gameObject()->transform.localPosition, (Vec3{0, 0, 0}));
+  EXPECT_EQ(tw->gameObject()->transform.localPosition(), (Vec3{0, 0, 0}));
   engine::Time::timeScale = 1;
   Run(0.1f);
-  EXPECT_GT(tw->gameObject()->transform.localPosition.z, 0.0f);
+  EXPECT_GT(tw->gameObject()->transform.localPosition().z, 0.0f);
 }
 
 using SplineControllerTest = Fixture;
@@ -89,7 +89,7 @@ TEST_F(SplineControllerTest, MovesOnlyWhileEnabledAndStopsAtTheEnd) {
 
 TEST_F(SplineControllerTest, PointsAreInTheParentsSpace) {
   auto* rig = Engine::Get().CreateObject("Level");
-  rig->transform.localPosition = {100, 0, 0};
+  rig->transform.SetLocalPosition({100, 0, 0});
   rig->transform.SetLocalEulerAngles({0, 90, 0});  // local +z runs along world +x
   auto* g = Engine::Get().CreateObject("IntroCar", rig);
   g->SetActive(false);

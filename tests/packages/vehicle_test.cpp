@@ -56,7 +56,7 @@ class VehicleTest : public ::testing::Test {
 
   static GameObject* Ground() {
     GameObject* g = Engine::Get().CreateObject("Road");
-    g->transform.localPosition = {0, -0.5f, 0};
+    g->transform.SetLocalPosition({0, -0.5f, 0});
     g->AddComponent<BoxCollider>()->size = {400, 1, 400};
     return g;
   }
@@ -65,7 +65,7 @@ class VehicleTest : public ::testing::Test {
   static CarController* Car(const std::string& name, Vec3 at, Tuning tune = {},
                             bool settle = true) {
     GameObject* car = Engine::Get().CreateObject(name);
-    car->transform.localPosition = at;
+    car->transform.SetLocalPosition(at);
     auto* rb = car->AddComponent<engine::Rigidbody>();
     rb->mass = tune.mass;
     rb->centerOfMass = {0, 0.3f, 0};
@@ -75,7 +75,7 @@ class VehicleTest : public ::testing::Test {
     for (float x : {-0.8f, 0.8f})
       for (float z : {-1.3f, 1.3f}) {
         GameObject* w = Engine::Get().CreateObject(name + "Wheel", car);
-        w->transform.localPosition = {x, 0.5f, z};
+        w->transform.SetLocalPosition({x, 0.5f, z});
         auto* wc = w->AddComponent<engine::WheelCollider>();
         wc->radius = 0.35f;
         wc->suspensionDistance = 0.3f;
@@ -196,7 +196,7 @@ TEST_F(VehicleTest, CarDrivenIntoATriggerGetsOneEnterThenOneStayPerFixedStep) {
   Ground();
   GameObject* spot = Engine::Get().CreateObject("Spot");
   spot->tag = "park";
-  spot->transform.localPosition = {0, 1, 25};
+  spot->transform.SetLocalPosition({0, 1, 25});
   auto* box = spot->AddComponent<BoxCollider>();
   box->size = {4, 2, 8};
   box->isTrigger = true;
@@ -296,7 +296,7 @@ TEST_F(VehicleTest, ChaseCameraFollowsFromBehindAndAbove) {
 
   // The truck turns to face +x and drives off: the camera swings round behind it, smoothly.
   target->transform.SetEulerAngles({0, 90, 0});
-  target->transform.localPosition = {10, 0, 0};
+  target->transform.SetLocalPosition({10, 0, 0});
   Frames(1);
   EXPECT_GT(engine::Distance(rig->transform.position(), {4, 2.5f, 0}), 3);
   Seconds(4);
@@ -311,7 +311,7 @@ TEST_F(VehicleTest, ChaseCameraFollowsFromBehindAndAbove) {
 
   // Paused, it holds still.
   engine::Time::timeScale = 0;
-  target->transform.localPosition = {30, 0, 0};
+  target->transform.SetLocalPosition({30, 0, 0});
   Seconds(1);
   EXPECT_NEAR(rig->transform.position().x, 2, 0.1f);
 }

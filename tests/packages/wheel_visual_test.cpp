@@ -47,10 +47,10 @@ class WheelVisualTest : public ::testing::Test {
   // tyres first.
   void Build() {
     GameObject* road = Engine::Get().CreateObject("Road");
-    road->transform.localPosition = {0, -0.5f, 0};
+    road->transform.SetLocalPosition({0, -0.5f, 0});
     road->AddComponent<engine::BoxCollider>()->size = {400, 1, 400};
     car = Engine::Get().CreateObject("Car");
-    car->transform.localPosition = {0, 0.2f, 0};
+    car->transform.SetLocalPosition({0, 0.2f, 0});
     car->AddComponent<engine::Rigidbody>()->mass = 1200;
     auto* body = car->AddComponent<engine::BoxCollider>();
     body->size = {1.8f, 0.6f, 4};
@@ -58,7 +58,7 @@ class WheelVisualTest : public ::testing::Test {
     for (float z : {1.3f, -1.3f})
       for (float x : {-0.8f, 0.8f}) {
         GameObject* w = Engine::Get().CreateObject("Wheel", car);
-        w->transform.localPosition = {x, 0.5f, z};
+        w->transform.SetLocalPosition({x, 0.5f, z});
         auto* wc = w->AddComponent<engine::WheelCollider>();
         wc->radius = 0.35f;
         wc->suspensionDistance = 0.3f;
@@ -119,10 +119,10 @@ TEST_F(WheelVisualTest, FrontTyresSteerAndEveryTyreRollsAndRidesItsSpring) {
 TEST_F(WheelVisualTest, ASwitchedOffWheelLeavesItsTyreWhereItWas) {
   Build();
   const Tyre& t = tyres[0];
-  Vec3 before = t.mesh->transform.localPosition;
+  Vec3 before = t.mesh->transform.localPosition();
   t.wheel->SetEnabled(false);  // now reads fully extended
   Frames(10);
-  EXPECT_LT(engine::Distance(t.mesh->transform.localPosition, before), 1e-4f);
+  EXPECT_LT(engine::Distance(t.mesh->transform.localPosition(), before), 1e-4f);
 }
 
 }  // namespace

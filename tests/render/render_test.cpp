@@ -155,7 +155,7 @@ class PlayerTest : public ::testing::Test {
 
     auto* cam = Engine::Get().CreateObject("Main Camera");
     cam->tag = "MainCamera";
-    cam->transform.localPosition = {0, 2, -8};
+    cam->transform.SetLocalPosition({0, 2, -8});
     cam->transform.SetLocalEulerAngles({5, 0, 0});
     cam->AddComponent<Camera>();
     cam->AddComponent<Skybox>()->material = sky_;
@@ -171,7 +171,7 @@ class PlayerTest : public ::testing::Test {
     gr->material = Mat({0.2f, 0.3f, 0.2f, 1});
 
     auto* box = Engine::Get().CreateObject("Box");
-    box->transform.localPosition = {0, 0.75f, 0};
+    box->transform.SetLocalPosition({0, 0.75f, 0});
     box->transform.SetLocalEulerAngles({0, 30, 0});
     auto* br = box->AddComponent<MeshRenderer>();
     br->size = {1.5f, 1.5f, 1.5f};
@@ -306,7 +306,7 @@ TEST_F(PlayerTest, QualityLevelsChangeThePicture) {
 TEST_F(PlayerTest, PlayingParticleSystemsShowAndStoppedOnesDoNot) {
   BuildScene();
   auto* emitter = Engine::Get().CreateObject("Sparks");
-  emitter->transform.localPosition = {-2, 0.5f, -2};
+  emitter->transform.SetLocalPosition({-2, 0.5f, -2});
   auto* ps = emitter->AddComponent<ParticleSystem>();
   ps->startColor = {1, 0, 1, 1};
   ps->rate = 30;
