@@ -93,7 +93,7 @@ HAULER_COMPONENT(Target) {
 // --- 1. per-frame dispatch ---
 
 struct Dispatch {
-  double engineNs, emptyNs, plainNs, plainThreeNs, compactNs;
+  double engineNs, emptyNs, plainNs, plainThreeNs, compactNs, compactThreeNs;
 };
 
 template <class B>
@@ -115,12 +115,20 @@ Dispatch MeasureDispatch(int count) {
   for (B& b : compactObjects) compact.push_back(&b);
 
   const int ticks = 300;
-  std::vector<double> engine, plain, three, bare;
+  std::vector<double> engine, plain, three, bare, bareThree;
   for (int round = 0; round < 15; ++round) {
     double c0 = NowNs();
     for (int i = 0; i < ticks; ++i)
       for (Component* c : compact) c->Update();
     bare.push_back((NowNs() - c0) / ticks);
+    c0 = NowNs();
+    for (int i = 0; i < ticks; ++i) {
+      if (i % 6 != 5)
+        for (Component* c : compact) c->FixedUpdate();
+      for (Component* c : compact) c->Update();
+      for (Component* c : compact) c->LateUpdate();
+    }
+    bareThree.push_back((NowNs() - c0) / ticks);
     double t0 = NowNs();
     for (int i = 0; i < ticks; ++i) Engine::Get().Tick(dt);
     double t1 = NowNs();
@@ -150,7 +158,8 @@ Dispatch MeasureDispatch(int count) {
   static volatile float sink = 0;
   for (Component* c : objects) sink = sink + static_cast<B*>(c)->x;
   for (Component* c : compact) sink = sink + static_cast<B*>(c)->x;
-  return {Median(engine), Median(empty), Median(plain), Median(three), Median(bare)};
+  return {Median(engine), Median(empty), Median(plain),
+          Median(three),  Median(bare),  Median(bareThree)};
 }
 
 // --- 2. scene load ---
@@ -312,6 +321,12 @@ int main(int argc, char** argv) {
     figure("dispatch_ratio_engine_to_compact_baseline", perEngine / perCompact, "x");
     figure("dispatch_all_callbacks_ratio_engine_to_plain",
            (all.engineNs - all.emptyNs) / all.plainThreeNs, "x");
+    std::printf(
+        "dispatch, all three callbacks: bare virtual loops over 10,000 objects in one array %.0f "
+        "ns\n",
+        all.compactThreeNs);
+    figure("dispatch_all_callbacks_ratio_engine_to_compact_baseline",
+           (all.engineNs - all.emptyNs) / all.compactThreeNs, "x");
   }
   if (want("scene")) {
     SceneLoad s = MeasureSceneLoad();

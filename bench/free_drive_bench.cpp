@@ -2,8 +2,10 @@
 // free-drive scene with its rivals, cinematic camera, street car and walkers against the same
 // scene with all that life switched off (the free drive as it was before it had any). The
 // player's truck drives a wide circle meanwhile.
-// Figures: bake milliseconds (mean of repeated bakes), microseconds per frame with and without
-// the life, and their ratio.
+// Figures: bake milliseconds (mean of repeated bakes), microseconds per frame with the life and
+// without it (the baseline: free drive before it had any life), and their ratio (goal: 2 at most).
+// Usage: bench_free_drive_bench [ROUNDS] [life|bare]; a side named drives only that side (for a
+// profiler) and skips the bake.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -75,6 +77,17 @@ int main(int argc, char** argv) {
   engine::SetLogPrinting(false);
   engine::Assets::Get().LoadFolder((engine::ContentDir() / "assets").string());
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  const std::string only = argc > 2 ? argv[2] : "";
+  if (only == "life" || only == "bare") {
+    std::vector<double> us;
+    for (int r = 0; r < rounds; ++r) {
+      auto a = Drive(only == "life");
+      us.insert(us.end(), a.begin(), a.end());
+    }
+    std::printf("free_drive_frame_%s: %.2f us\n", only.c_str(), Mean(us));
+    engine::ResetAll();
+    return 0;
+  }
 
   // The bake: the free-drive scene loaded, its static colliders baked again and again.
   Drive(true);

@@ -5,6 +5,7 @@
 //
 // The resting pile is also built in raw Bullet (same world set-up, boxes, masses and places,
 // sleeping on, nothing reported) as the baseline of the engine's own step: goal within 1.5x.
+// Bodies sleep as in the game, except in the never-sleeping figure.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -155,23 +156,23 @@ void QuietBoxes() {
   Boxes(false);
 }
 
-// The same pile in Bullet alone: microseconds per step once it rests.
-double RawBulletRestingStep(int samples, int settleSteps, int steps, int* sleeping) {
-  std::vector<double> us;
-  for (int s = 0; s < samples; ++s) {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher(&config);
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
+// The same pile in Bullet alone.
+struct RawPile {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  btBoxShape groundShape{btVector3(50, 0.5f, 50)}, boxShape{btVector3(0.5f, 0.5f, 0.5f)};
+  btRigidBody ground{0, nullptr, &groundShape};
+  std::vector<std::unique_ptr<btDefaultMotionState>> motions;
+  std::vector<std::unique_ptr<btRigidBody>> bodies;
+
+  RawPile() {
     world.setGravity(btVector3(0, -9.81f, 0));
-    btBoxShape groundShape(btVector3(50, 0.5f, 50)), boxShape(btVector3(0.5f, 0.5f, 0.5f));
-    btRigidBody ground(0, nullptr, &groundShape);
     ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
     ground.setFriction(0.6f);
     world.addRigidBody(&ground);
-    std::vector<std::unique_ptr<btDefaultMotionState>> motions;
-    std::vector<std::unique_ptr<btRigidBody>> bodies;
     btVector3 inertia;
     boxShape.calculateLocalInertia(20, inertia);
     for (int i = 0; i < 100; ++i) {
@@ -184,17 +185,56 @@ double RawBulletRestingStep(int samples, int settleSteps, int steps, int* sleepi
       bodies.push_back(std::make_unique<btRigidBody>(info));
       world.addRigidBody(bodies.back().get());
     }
-    const float dt = engine::Time::fixedDeltaTime;
-    for (int i = 0; i < settleSteps; ++i) world.stepSimulation(dt, 0, dt);
-    auto t0 = Clock::now();
-    for (int i = 0; i < steps; ++i) world.stepSimulation(dt, 0, dt);
-    us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / steps);
-    *sleeping = 0;
-    for (auto& b : bodies) *sleeping += b->isActive() ? 0 : 1;
+  }
+  ~RawPile() {
     for (auto& b : bodies) world.removeRigidBody(b.get());
     world.removeRigidBody(&ground);
   }
-  return Median(us);
+  void Step() {
+    world.stepSimulation(engine::Time::fixedDeltaTime, 0, engine::Time::fixedDeltaTime);
+  }
+  int Sleeping() const {
+    int n = 0;
+    for (auto& b : bodies) n += b->isActive() ? 0 : 1;
+    return n;
+  }
+};
+
+int Sleeping();
+
+// The resting pile in the engine and in raw Bullet side by side, each settled until asleep
+// (6 s and 300 steps), then timed in short turns, one world after the other, so both see the
+// same machine load. Microseconds per step, medians over all turns.
+struct Resting {
+  double engineUs, rawUs;
+  int engineSleeping, rawSleeping;
+};
+
+Resting MeasureResting(const std::function<void()>& build, int samples) {
+  constexpr int kTurns = 15, kSteps = 100;
+  std::vector<double> eng, raw;
+  Resting r{};
+  for (int s = 0; s < samples; ++s) {
+    engine::ResetAll();
+    build();
+    for (int i = 0; i < 360; ++i) Engine::Get().Tick(1 / 60.f);
+    RawPile pile;
+    for (int i = 0; i < 300; ++i) pile.Step();
+    for (int turn = 0; turn < kTurns; ++turn) {
+      auto t0 = Clock::now();
+      for (int i = 0; i < kSteps; ++i) engine::Physics::Simulate(engine::Time::fixedDeltaTime);
+      auto t1 = Clock::now();
+      for (int i = 0; i < kSteps; ++i) pile.Step();
+      auto t2 = Clock::now();
+      eng.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count() / kSteps);
+      raw.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count() / kSteps);
+    }
+    r.engineSleeping = Sleeping();
+    r.rawSleeping = pile.Sleeping();
+  }
+  r.engineUs = Median(eng);
+  r.rawUs = Median(raw);
+  return r;
 }
 
 struct Result {
@@ -211,7 +251,7 @@ int Sleeping() {
 // Builds the scene afresh for each sample; times `steps` fixed steps after `settleFrames` frames
 // at 60 Hz, then `frames` whole frames.
 Result Measure(const std::function<void()>& build, int samples, int steps, int frames,
-               int settleFrames = 120, bool sleeping = false) {
+               int settleFrames = 120, bool sleeping = true) {
   std::vector<double> stepUs, frameUs;
   for (int s = 0; s < samples; ++s) {
     engine::ResetAll();
@@ -231,30 +271,30 @@ Result Measure(const std::function<void()>& build, int samples, int steps, int f
 
 }  // namespace
 
-int main() {
+// With the argument "resting" only the resting pile runs, for profiling it.
+int main(int argc, char** argv) {
   const double frame60 = 1e6 / 60.0;
+  bool restingOnly = argc > 1 && std::string(argv[1]) == "resting";
+  Resting resting = MeasureResting(QuietBoxes, restingOnly ? 20 : 5);
+  std::printf("resting pile: %d of 100 asleep in the engine, %d in raw Bullet\n",
+              resting.engineSleeping, resting.rawSleeping);
+  std::printf("resting_boxes_raw_bullet_step: %.2f us\n", resting.rawUs);
+  std::printf("resting_boxes_step: %.2f us\n", resting.engineUs);
+  std::printf("resting_boxes_step_ratio_to_raw_bullet: %.2f x\n", resting.engineUs / resting.rawUs);
+  if (restingOnly) {
+    engine::ResetAll();
+    return 0;
+  }
+  Resting reported = MeasureResting(LooseBoxes, 5);
+  std::printf("resting_boxes_with_listeners_raw_bullet_step: %.2f us\n", reported.rawUs);
+  std::printf("resting_boxes_with_listeners_step: %.2f us\n", reported.engineUs);
+  std::printf("resting_boxes_with_listeners_ratio_to_raw_bullet: %.2f x\n",
+              reported.engineUs / reported.rawUs);
+  Result restingAwake = Measure(QuietBoxes, 5, 300, 300, 360, false);
+  std::printf("resting_boxes_never_sleeping_step: %.2f us\n", restingAwake.stepUs);
   Result loading = Measure(LoadingScene, 7, 600, 600);
   Result boxes = Measure(LooseBoxes, 5, 300, 300);
-  auto stats = engine::Physics::stats();
-  std::printf("loose_boxes_bodies: %d count\n", stats.bodies);
-  // Resting: 6 s to settle, of which the last 2 s at rest put the pile to sleep.
-  const int settleFrames = 360, settleSteps = 300;
-  Result resting = Measure(QuietBoxes, 5, 300, 300, settleFrames, true);
-  int engineSleeping = Sleeping();
-  Result restingReported = Measure(LooseBoxes, 5, 300, 300, settleFrames, true);
-  Result restingAwake = Measure(QuietBoxes, 5, 300, 300, settleFrames, false);
-  int rawSleeping = 0;
-  double raw = RawBulletRestingStep(5, settleSteps, 300, &rawSleeping);
-  std::printf("resting pile: %d of 100 asleep in the engine, %d in raw Bullet\n", engineSleeping,
-              rawSleeping);
-  std::printf("resting_boxes_raw_bullet_step: %.2f us\n", raw);
-  std::printf("resting_boxes_step: %.2f us\n", resting.stepUs);
-  std::printf("resting_boxes_step_ratio_to_raw_bullet: %.2f x\n", resting.stepUs / raw);
-  std::printf("resting_boxes_never_sleeping_step: %.2f us (the game's default for now)\n",
-              restingAwake.stepUs);
-  std::printf("resting_boxes_with_listeners_step: %.2f us\n", restingReported.stepUs);
-  std::printf("resting_boxes_with_listeners_ratio_to_raw_bullet: %.2f x\n",
-              restingReported.stepUs / raw);
+  std::printf("loose_boxes_bodies: %d count\n", engine::Physics::stats().bodies);
   std::printf("loading_scene_step: %.2f us\n", loading.stepUs);
   std::printf("loading_scene_frame: %.2f us\n", loading.frameUs);
   std::printf("loading_scene_realtime_ratio: %.0f x\n", frame60 / loading.frameUs);

@@ -183,6 +183,7 @@ struct NavMesh::Impl {
   float bakeMs = 0;
   int users = 0;
   int tickedFrame = -1;
+  float sinceUpdate = 0;  // seconds the crowd has not been updated for
 
   void Drop() {
     if (crowd) dtFreeCrowd(crowd);
@@ -305,6 +306,7 @@ void NavMesh::Clear() {
   impl_->Drop();
   impl_->bakeMs = 0;
   impl_->tickedFrame = -1;
+  impl_->sinceUpdate = 0;
 }
 
 bool NavMesh::ready() const {
@@ -421,8 +423,8 @@ NavAgentState NavMesh::AgentState(int index) const {
   if (!impl_->crowd || index < 0) return s;
   const dtCrowdAgent* a = impl_->crowd->getAgent(index);
   if (!a || !a->active) return s;
-  s.position = {a->npos[0], a->npos[1], a->npos[2]};
   s.velocity = {a->vel[0], a->vel[1], a->vel[2]};
+  s.position = Vec3{a->npos[0], a->npos[1], a->npos[2]} + s.velocity * impl_->sinceUpdate;
   s.valid = true;
   return s;
 }
@@ -430,7 +432,11 @@ NavAgentState NavMesh::AgentState(int index) const {
 void NavMesh::Tick(float dt, int frame) {
   if (frame == impl_->tickedFrame) return;
   impl_->tickedFrame = frame;
-  if (impl_->crowd && dt > 0) impl_->crowd->update(dt, nullptr);
+  if (!impl_->crowd || dt <= 0) return;
+  impl_->sinceUpdate += dt;
+  if (impl_->sinceUpdate + 1e-4f < crowdInterval) return;
+  impl_->crowd->update(impl_->sinceUpdate, nullptr);
+  impl_->sinceUpdate = 0;
 }
 
 void NavMesh::Retain() {

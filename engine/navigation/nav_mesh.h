@@ -48,6 +48,9 @@ class NavMesh {
   static NavMesh& Get();
   static inline bool backgroundBake = false;
   static inline NavMeshSettings settings;
+  // Seconds between crowd updates; agents run on at their velocity in between, so walkers and
+  // slow traffic cost a third at 60 frames a second. 0 updates every frame.
+  static inline float crowdInterval = 1.0f / 20.0f;
 
   // The static box colliders of the scene as triangles.
   static NavGeometry CollectSceneGeometry();
@@ -79,7 +82,8 @@ class NavMesh {
   bool MoveAgent(int index, Vec3 target);
   void StopAgent(int index);
   NavAgentState AgentState(int index) const;
-  // Moves every crowd agent by `dt` seconds, once per frame whoever asks first.
+  // Moves every crowd agent by `dt` seconds, once per frame whoever asks first. The crowd itself
+  // updates every `crowdInterval`; AgentState carries agents on at their velocity in between.
   void Tick(float dt, int frame);
 
   // Components that use the mesh count themselves in and out; the last one out drops the mesh.

@@ -37,7 +37,8 @@ void NavMeshAgent::Join() {
   NavMesh& nav = NavMesh::Get();
   nav.Poll();
   if (crowdIndex_ >= 0 || !nav.ready()) return;
-  crowdIndex_ = nav.AddAgent(transform().position(), ParamsOf(*this));
+  sent_ = ParamsOf(*this);
+  crowdIndex_ = nav.AddAgent(transform().position(), sent_);
   if (crowdIndex_ < 0) {
     if (!warned_)
       LogWarning("NavMeshAgent on '" + name() + "': no navigation mesh under it; it stands still");
@@ -84,7 +85,12 @@ void NavMeshAgent::Update() {
     Join();  // the background bake may have finished
     if (crowdIndex_ < 0) return;
   }
-  nav.UpdateAgent(crowdIndex_, ParamsOf(*this));
+  const NavAgentParams p = ParamsOf(*this);
+  if (p.radius != sent_.radius || p.height != sent_.height || p.maxSpeed != sent_.maxSpeed ||
+      p.maxAcceleration != sent_.maxAcceleration) {
+    sent_ = p;
+    nav.UpdateAgent(crowdIndex_, p);
+  }
   nav.Tick(Time::deltaTime, Time::frameCount);
   if (moving_ && remainingDistance() <= std::max(stoppingDistance, 0.05f)) {
     nav.StopAgent(crowdIndex_);
@@ -93,7 +99,7 @@ void NavMeshAgent::Update() {
   NavAgentState s = nav.AgentState(crowdIndex_);
   if (!s.valid) return;
   velocity_ = s.velocity;
-  transform().SetPosition(s.position);
+  if (transform().position() != s.position) transform().SetPosition(s.position);
   Vec3 flat{velocity_.x, 0, velocity_.z};
   if (updateRotation && Length(flat) > 0.05f && Time::deltaTime > 0) {
     float want = std::atan2(flat.x, flat.z) * kRad2Deg;
@@ -101,7 +107,7 @@ void NavMeshAgent::Update() {
     float diff = std::remainder(want - have, 360.0f);
     float step = angularSpeed * Time::deltaTime;
     float turn = std::fabs(diff) <= step ? diff : (diff > 0 ? step : -step);
-    transform().SetEulerAngles({0, have + turn, 0});
+    if (std::fabs(turn) > 1e-3f) transform().SetEulerAngles({0, have + turn, 0});
   }
 }
 

@@ -5,6 +5,7 @@
 // the mesh is still baking, or when there is none, it stands still and keeps its destination.
 #include "engine/component.h"
 #include "engine/math.h"
+#include "engine/navigation/nav_mesh.h"
 
 namespace engine {
 
@@ -44,6 +45,7 @@ class NavMeshAgent : public Component {
   bool moving_ = false;
   bool warned_ = false;
   Vec3 velocity_;
+  NavAgentParams sent_;  // what the crowd was last told
 };
 
 }  // namespace engine

@@ -19,11 +19,6 @@
 
 namespace engine {
 
-// Plain: our exact ray against boxes. Convex: Bullet's general convex cast (a few centimetres
-// short of a box, noisy, several times the cost), kept for comparison in the benches.
-enum class RayCast { Plain, Convex };
-inline constexpr RayCast kWheelRays = RayCast::Plain;
-
 // How far around something that moves or goes sleeping bodies are woken: more than a wheel's
 // reach below its body.
 inline constexpr float kWakeReach = 1.5f;
@@ -52,6 +47,10 @@ struct ShapeRec {
   Quat rot;
   btTransform local;  // a solid child's pose in its body's frame
   int layer = 0;
+  // Whether a component hears this shape's contacts, as of a tree version and body.
+  uint64_t heardVersion = ~uint64_t(0);
+  uint64_t heardBody = 0;
+  bool heard = false;
 };
 
 struct BodyRec {
@@ -113,7 +112,7 @@ class PhysicsWorld {
   void Sync();
   void Reset();
   bool Raycast(Vec3 origin, Vec3 dir, float maxDistance, LayerMask mask, bool hitTriggers,
-               const btCollisionObject* exclude, RaycastHit* hit, RayCast how = RayCast::Plain);
+               const btCollisionObject* exclude, RaycastHit* hit);
   void Deliver(Collider& a, Collider& b, ContactPhase phase, bool trigger, const Collision* forA,
                const Collision* forB);
 
@@ -197,7 +196,7 @@ class PhysicsWorld {
   int64_t steps_ = 0;
   uint64_t generation_ = 0;  // counts fresh worlds
   bool stepping_ = false;
-  bool sleeping_ = false;
+  bool sleeping_ = true;
 };
 
 // Conversions.

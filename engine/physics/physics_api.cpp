@@ -24,46 +24,6 @@ ShapeRec* PickChild(const ObjectInfo& info, int childIndex) {
 // box the ray starts inside is not hit, as that path also reports nothing there.
 // Bullet's own ray test, through its general convex-cast path: a few centimetres short of a box
 // and noisy, and several times the cost of BoxRay below.
-struct RayCallback : btCollisionWorld::RayResultCallback {
-  btVector3 from, to;
-  uint32_t mask = 0;
-  bool triggers = false;
-  const btCollisionObject* exclude = nullptr;
-  RaycastHit hit;
-
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (o == exclude) return false;
-    ObjectInfo i = PhysicsWorld::Describe(o);
-    if (i.shape) {
-      if (i.trigger && !triggers) return false;
-      if (exclude && i.body && i.body->body.get() == exclude) return false;
-      return ((mask >> (i.layer & 31)) & 1u) != 0;
-    }
-    return i.body && !i.body->solids.empty();
-  }
-
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-    if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
-    ObjectInfo i = PhysicsWorld::Describe(r.m_collisionObject);
-    int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    ShapeRec* s = PickChild(i, child);
-    // Parts of one body can sit on different layers; the mask looks at each part's own layer.
-    if (!s || ((mask >> (s->layer & 31)) & 1u) == 0) return m_closestHitFraction;
-    m_closestHitFraction = r.m_hitFraction;
-    m_collisionObject = r.m_collisionObject;
-    btVector3 n = normalInWorldSpace
-                      ? r.m_hitNormalLocal
-                      : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    hit.point = FromBt(from.lerp(to, r.m_hitFraction));
-    hit.normal = FromBt(n.normalized());
-    hit.distance = float((to - from).length() * r.m_hitFraction);
-    hit.collider = s->collider;
-    hit.rigidbody = s->body ? s->body->rb : nullptr;
-    return r.m_hitFraction;
-  }
-};
-
 struct BoxRay : btBroadphaseRayCallback {
   btVector3 from, to;
   uint32_t mask = 0;
@@ -151,23 +111,10 @@ struct BoxRay : btBroadphaseRayCallback {
 }  // namespace
 
 bool PhysicsWorld::Raycast(Vec3 origin, Vec3 dir, float maxDistance, LayerMask mask,
-                           bool hitTriggers, const btCollisionObject* exclude, RaycastHit* out,
-                           RayCast how) {
+                           bool hitTriggers, const btCollisionObject* exclude, RaycastHit* out) {
   Vec3 d = Normalized(dir);
   if (Length(d) == 0 || !(maxDistance > 0)) return false;
   if (!std::isfinite(maxDistance) || maxDistance > 1e6f) maxDistance = 1e6f;
-  if (how == RayCast::Convex) {
-    RayCallback cb;
-    cb.from = ToBt(origin);
-    cb.to = ToBt(origin + d * maxDistance);
-    cb.mask = uint32_t(mask.value);
-    cb.triggers = hitTriggers;
-    cb.exclude = exclude;
-    world_->rayTest(cb.from, cb.to, cb);
-    if (!cb.hasHit()) return false;
-    if (out) *out = cb.hit;
-    return true;
-  }
   BoxRay ray(ToBt(origin), ToBt(origin + d * maxDistance));
   ray.mask = uint32_t(mask.value);
   ray.triggers = hitTriggers;

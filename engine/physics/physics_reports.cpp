@@ -39,8 +39,12 @@ bool Before(uint64_t a1, uint64_t b1, uint64_t a2, uint64_t b2) {
   return a1 != a2 ? a1 < a2 : b1 < b2;
 }
 
+// Callbacks run so far: until the first one, nothing can have added a receiver.
+uint64_t g_callbacks = 0;
+
 template <class F>
 void Guard(Component* c, const char* what, F&& f) {
+  ++g_callbacks;
   try {
     f();
   } catch (const std::exception& e) {
@@ -62,11 +66,18 @@ bool AnyReceiver(const GameObject* g) {
 }
 
 // Someone on the collider's object or its body's object hears about this shape's contacts.
-bool Heard(const ShapeRec* s) {
+// Looked up again only once components or objects were added, removed or moved, or the shape
+// changed bodies.
+bool Heard(ShapeRec* s) {
+  uint64_t version = GameObject::hierarchyVersion();
+  uint64_t body = s->body ? s->body->serial : 0;
+  if (s->heardVersion == version && s->heardBody == body) return s->heard;
   const GameObject* own = s->collider->gameObject();
-  if (AnyReceiver(own)) return true;
-  const GameObject* body = s->body && s->body->rb ? s->body->rb->gameObject() : nullptr;
-  return body && body != own && AnyReceiver(body);
+  const GameObject* bodyObject = s->body && s->body->rb ? s->body->rb->gameObject() : nullptr;
+  s->heard = AnyReceiver(own) || (bodyObject && bodyObject != own && AnyReceiver(bodyObject));
+  s->heardVersion = version;
+  s->heardBody = body;
+  return s->heard;
 }
 
 // Every component of the collider's object, then of its body's object when that is another one.
@@ -261,8 +272,12 @@ void PhysicsWorld::DeliverPairs() {
     }
   }
   uint64_t generation = generation_;
+  const uint64_t callbacksBefore = g_callbacks;
   for (const Event& e : events) {
     const Pair& pr = *e.pair;
+    // Nobody on either side listens (as of this step's gather), and no callback has run since
+    // that could have added a listener: a resting pile of quiet bodies costs nothing here.
+    if (!pr.heard && e.phase != ContactPhase::Exit && g_callbacks == callbacksBefore) continue;
     const std::vector<PairReport>& reports =
         e.phase == ContactPhase::Exit ? prevReports : curReports;
     if (pr.report < 0 && !pr.trigger && pr.ca && pr.cb) {

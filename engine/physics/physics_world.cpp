@@ -155,7 +155,7 @@ void PhysicsWorld::SetSleeping(bool on) {
 }
 
 void PhysicsWorld::Reset() {
-  sleeping_ = false;
+  sleeping_ = true;
   for (auto& m : matrix_) m = 0;
   gravity_ = {0, -9.81f, 0};
   steps_ = 0;

@@ -63,8 +63,9 @@ class Physics {
   // Back to defaults (matrix, gravity) with a fresh, empty world. Objects still in the world are
   // put back into the fresh one.
   static void Reset();
-  // Whether dynamic bodies at rest fall asleep (off until the autopilot's forklift unloading runs
-  // with it; the reports and wakes it needs are in place and tested). Reset turns it off.
+  // Whether dynamic bodies at rest fall asleep (on by default; Reset turns it back on). A
+  // sleeping body keeps its stay reports and wakes when touched, moved, pushed, driven, lifted,
+  // pulled by a joint or left without support.
   static void SetSleeping(bool on);
   static bool sleeping();
 

@@ -102,8 +102,7 @@ void PhysicsWorld::SimulateWheels(BodyRec* b, float dt) {
     float reach = travel + radius;
     Vec3 attach = w->transform().TransformPoint(w->center);
     RaycastHit hit;
-    if (grounded == 16 ||
-        !Raycast(attach, FromBt(-up), reach, mask, false, body, &hit, kWheelRays)) {
+    if (grounded == 16 || !Raycast(attach, FromBt(-up), reach, mask, false, body, &hit)) {
       w->grounded_ = false;
       w->compression_ = 0;
       w->spinDegrees_ = std::fmod(w->spinDegrees_ + w->rpm_ * 6.0f * dt, 360.0f);

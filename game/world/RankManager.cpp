@@ -19,6 +19,7 @@ void RankManager::Start() {
 void RankManager::MakeTable() {
   players_.clear();
   byName_.clear();
+  shownOrder_.clear();
   tableMade_ = true;
 }
 
@@ -48,6 +49,12 @@ void RankManager::SetRank(const Player& player) {
     players_[it->second] = player;
   }
   const std::vector<Player> ordered = Ordered();
+  // The texts follow the order alone: while it holds they already read right.
+  bool same = ordered.size() == shownOrder_.size();
+  for (size_t i = 0; same && i < ordered.size(); ++i) same = ordered[i].name == shownOrder_[i];
+  if (same) return;
+  shownOrder_.clear();
+  for (const Player& p : ordered) shownOrder_.push_back(p.name);
   for (size_t i = 0; i < ordered.size(); ++i) {
     const int r = int(i) + 1;
     const Player& p = ordered[i];

@@ -34,6 +34,7 @@ class RankManager : public engine::Component {
   // Insertion order is the tie-break, so the table is a list with an index by name.
   std::vector<Player> players_;
   std::unordered_map<std::string, size_t> byName_;
+  std::vector<std::string> shownOrder_;  // the racers in the order the texts show
   bool tableMade_ = false;
   bool warnedEarly_ = false;
   bool warnedLines_ = false;

@@ -34,11 +34,13 @@ engine::Rigidbody* CarController::rigidbody() const {
 }
 
 float CarController::speed() const {
+  if (movedVelocity_) return engine::Length(*movedVelocity_) * kKmh;
   engine::Rigidbody* rb = rigidbody();
   return rb ? engine::Length(rb->velocity()) * kKmh : 0.0f;
 }
 
 float CarController::forwardSpeed() const {
+  if (movedVelocity_) return engine::Dot(*movedVelocity_, transform().forward());
   engine::Rigidbody* rb = rigidbody();
   return rb ? engine::Dot(rb->velocity(), transform().forward()) : 0.0f;
 }
@@ -49,24 +51,27 @@ float CarController::SteerLockAt(float kmh) const {
 }
 
 void CarController::Axles(engine::Vec3& front, engine::Vec3& rear) const {
-  engine::Vec3 sum[2];
-  int count[2] = {0, 0};
-  auto add = [&](WheelCollider* w, int axle) {
-    sum[axle] += w->transform().position();
-    ++count[axle];
+  FindWheels();
+  auto centre = [&](const std::vector<WheelCollider*>& wheels) {
+    engine::Vec3 sum;
+    for (WheelCollider* w : wheels) sum += w->transform().position();
+    return wheels.empty() ? transform().position() : sum / float(wheels.size());
   };
-  if (!frontWheels.empty() || !rearWheels.empty()) {
-    for (auto& r : frontWheels)
-      if (r) add(r.get(), 0);
-    for (auto& r : rearWheels)
-      if (r) add(r.get(), 1);
-  } else {
-    for (WheelCollider* w : gameObject()->GetComponentsInChildren<WheelCollider>(true))
-      add(w, transform().InverseTransformPoint(w->transform().position()).z > 0 ? 0 : 1);
-  }
-  engine::Vec3 origin = transform().position();
-  front = count[0] ? sum[0] / float(count[0]) : origin;
-  rear = count[1] ? sum[1] / float(count[1]) : origin;
+  front = centre(front_);
+  rear = centre(rear_);
+}
+
+float CarController::MeanCompression() const {
+  FindWheels();
+  float sum = 0;
+  int n = 0;
+  for (auto* list : {&front_, &rear_})
+    for (WheelCollider* w : *list)
+      if (w->isGrounded()) {
+        sum += w->compression();
+        ++n;
+      }
+  return n ? sum / float(n) : -1.0f;
 }
 
 void CarController::SetAudioEnabled(bool on) {
@@ -106,7 +111,7 @@ void CarController::Release() {
     }
 }
 
-void CarController::FindWheels() {
+void CarController::FindWheels() const {
   // The wheels found stay until the object tree or the wheel lists change.
   size_t named = frontWheels.size() + rearWheels.size();
   if (wheelsFound_ && wheelsFoundAt_ == engine::GameObject::hierarchyVersion() &&
@@ -172,13 +177,9 @@ void CarController::FixedUpdate() {
 
 // Each steered wheel turns about the same point on the line of the fixed axle (the inner wheel
 // more than the outer), so neither scrubs the other sideways through a tight turn.
-float CarController::WheelAngle(const WheelCollider& w, float angle, bool front) const {
+float CarController::WheelAngle(const WheelCollider& w, float angle, bool front, float base) const {
   float sign = front ? 1.0f : -1.0f;
-  if (ackermann <= 0 || std::fabs(angle) < 0.01f) return sign * angle;
-  engine::Vec3 f, r;
-  Axles(f, r);
-  float base = engine::Distance(f, r);
-  if (base < 0.1f) return sign * angle;
+  if (ackermann <= 0 || std::fabs(angle) < 0.01f || base < 0.1f) return sign * angle;
   float x = transform().InverseTransformPoint(w.transform().position()).x;
   float centre = base / std::tan(std::fabs(angle) * engine::kDeg2Rad);  // to the turn's side
   float across = angle > 0 ? centre - x : centre + x;
@@ -251,13 +252,19 @@ void CarController::ApplyToWheels(float dt) {
   size_t all = front_.size() + rear_.size();
   float evenLoad = rb->mass * 9.81f / float(std::max<size_t>(all, 1));
   size_t drivenCount = (driven(true) ? front_.size() : 0) + (driven(false) ? rear_.size() : 0);
+  float base = 0;
+  if (ackermann > 0 && std::fabs(angle) >= 0.01f) {
+    engine::Vec3 f, r;
+    Axles(f, r);
+    base = engine::Distance(f, r);
+  }
   for (bool front : {true, false})
     for (WheelCollider* w : front ? front_ : rear_) {
       w->motorTorque =
           driven(front) && drivenCount ? drive * motorForce / float(drivenCount) * w->radius : 0;
       w->brakeTorque = all ? brake * brakeForce / float(all) * w->radius : 0;
       bool steers = front != rearSteer;
-      w->steerAngle = steers ? WheelAngle(*w, angle, front) : 0;
+      w->steerAngle = steers ? WheelAngle(*w, angle, front, base) : 0;
       if (grip > 0) {
         // Grip from how the tyre slid and how hard it was pressed on the last step.
         float mu = grip;

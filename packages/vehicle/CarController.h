@@ -3,6 +3,7 @@
 // (throttle, brake, steer, handbrake, nitrous); disabled it ignores input and holds the brakes.
 // Engine power, steering, nitrous and sound are small parts below, so a truck, a car and a
 // forklift differ only in their numbers.
+#include <optional>
 #include <vector>
 
 #include "engine/audio/audio_source.h"
@@ -89,6 +90,8 @@ class CarController : public engine::Component {
   float SteerLockAt(float kmh) const;
   // Centres of the front and rear wheels in world space (the car's origin when it has none).
   void Axles(engine::Vec3& front, engine::Vec3& rear) const;
+  // The mean suspension compression of its wheels on the ground, m; -1 when none touches.
+  float MeanCompression() const;
 
   void SetNitrous(float amount) { nitrous = amount; }
   void AddNitrous(float amount) { nitrous += amount; }
@@ -96,6 +99,9 @@ class CarController : public engine::Component {
   void SetAudioEnabled(bool on);
   // For cars not driven by the player (playerControlled false).
   void SetInput(const DriveInput& in) { external_ = in; }
+  // A car moved without its body (a gliding computer driver) reports the velocity it is moved
+  // at; nullopt goes back to the body's.
+  void SetMovedVelocity(std::optional<engine::Vec3> v) { movedVelocity_ = v; }
 
   void Awake() override;
   void OnEnable() override;
@@ -104,19 +110,22 @@ class CarController : public engine::Component {
   void Update() override;
 
  private:
-  void FindWheels();
+  void FindWheels() const;
   void WeighLoad(engine::Rigidbody* rb);
   void ReadInput();
   void ApplyToWheels(float dt);
-  float WheelAngle(const engine::WheelCollider& w, float angle, bool front) const;
+  // `base`: the distance between the axles.
+  float WheelAngle(const engine::WheelCollider& w, float angle, bool front, float base) const;
   void Release();
 
   DriveInput input_;
   DriveInput external_;
-  std::vector<engine::WheelCollider*> front_, rear_;
-  uint64_t wheelsFoundAt_ = 0;  // hierarchy version front_ and rear_ were found at
-  size_t wheelsNamed_ = 0;
-  bool wheelsFound_ = false;
+  std::optional<engine::Vec3> movedVelocity_;
+  // Found again only when the object tree or the wheel lists change.
+  mutable std::vector<engine::WheelCollider*> front_, rear_;
+  mutable uint64_t wheelsFoundAt_ = 0;  // hierarchy version front_ and rear_ were found at
+  mutable size_t wheelsNamed_ = 0;
+  mutable bool wheelsFound_ = false;
   float steer_ = 0;  // -1..1 as the wheels are turned now
   float currentMaxSteer_ = 0;
   bool boosting_ = false;

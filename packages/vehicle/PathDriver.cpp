@@ -99,39 +99,13 @@ float PathDriver::PlanSpeed(size_t seg, float t, float limit) const {
   return best;
 }
 
-DriveInput PathDriver::Step(const CarController& car) {
+// Where the car is on the path: the nearest point on the next few segments, never going back.
+void PathDriver::Locate(Vec3 pivot, float& bestT) {
   const DriverSettings& s = settings;
   size_t n = Segments();
-  float v = car.forwardSpeed() * (s.reverse ? -1.0f : 1.0f);  // m/s along the way it drives
-  auto hold = [&]() {
-    planned_ = 0;
-    DriveInput in;
-    // Pedals brake only while the car still rolls; near a stop they would drive it again.
-    if (v > kRollingNearStop) (s.reverse ? in.throttle : in.brake) = 1;
-    in.handbrake = true;
-    return in;
-  };
-  if (n == 0) {
-    arrived_ = true;
-    return hold();
-  }
-
-  // The axle that does not steer is where pure pursuit measures from.
-  Vec3 front, rear;
-  car.Axles(front, rear);
-  front = Flat(front);
-  rear = Flat(rear);
-  Vec3 pivot = car.rearSteer ? front : rear;
-  float wheelbase = std::max(engine::Distance(front, rear), 0.5f);
-  Vec3 heading = Flat(car.transform().forward());
-  if (engine::Length(heading) < 1e-4f) heading = {0, 0, 1};
-  heading = engine::Normalized(heading);
-  Vec3 right = {heading.z, 0, -heading.x};
-  Vec3 travel = s.reverse ? heading * -1.0f : heading;
-
-  // Where the car is on the path: the nearest point on the next few segments, never going back.
   size_t bestSeg = segment_;
-  float bestT = 0, bestD = 1e30f;
+  float bestD = 1e30f;
+  bestT = 0;
   for (size_t k = 0; k < std::min<size_t>(n, 5); ++k) {
     size_t seg = settings.loop ? (segment_ + k) % n : segment_ + k;
     if (seg >= n) break;
@@ -167,6 +141,41 @@ DriveInput PathDriver::Step(const CarController& car) {
     remaining_ = bestSeg + 1 == n ? -beyond : rest;
     if (remaining_ < s.arriveRadius) arrived_ = true;
   }
+}
+
+DriveInput PathDriver::Step(const CarController& car) {
+  const DriverSettings& s = settings;
+  size_t n = Segments();
+  float v = car.forwardSpeed() * (s.reverse ? -1.0f : 1.0f);  // m/s along the way it drives
+  auto hold = [&]() {
+    planned_ = 0;
+    DriveInput in;
+    // Pedals brake only while the car still rolls; near a stop they would drive it again.
+    if (v > kRollingNearStop) (s.reverse ? in.throttle : in.brake) = 1;
+    in.handbrake = true;
+    return in;
+  };
+  if (n == 0) {
+    arrived_ = true;
+    return hold();
+  }
+
+  // The axle that does not steer is where pure pursuit measures from.
+  Vec3 front, rear;
+  car.Axles(front, rear);
+  front = Flat(front);
+  rear = Flat(rear);
+  Vec3 pivot = car.rearSteer ? front : rear;
+  float wheelbase = std::max(engine::Distance(front, rear), 0.5f);
+  Vec3 heading = Flat(car.transform().forward());
+  if (engine::Length(heading) < 1e-4f) heading = {0, 0, 1};
+  heading = engine::Normalized(heading);
+  Vec3 right = {heading.z, 0, -heading.x};
+  Vec3 travel = s.reverse ? heading * -1.0f : heading;
+
+  float bestT = 0;
+  Locate(pivot, bestT);
+  size_t bestSeg = segment_;
   if (arrived_ && !s.loop) return hold();
 
   // Steering: the arc through the point ahead, as a share of the lock the car has now.
@@ -208,6 +217,43 @@ DriveInput PathDriver::Step(const CarController& car) {
     in.brake = brake;
   }
   return in;
+}
+
+PathDriver::Glide PathDriver::GlideStep(Vec3 from, Vec3 heading, float speed, float dt, float accel,
+                                        float minRadius) {
+  const DriverSettings& s = settings;
+  Glide g;
+  g.position = Flat(from);
+  g.heading = Flat(heading);
+  g.heading = engine::Length(g.heading) < 1e-4f ? Vec3{0, 0, 1} : engine::Normalized(g.heading);
+  g.speed = std::max(speed, 0.0f);
+  size_t n = Segments();
+  float u = 0;
+  if (n > 0) {
+    float t = 0;
+    Locate(g.position, t);
+    if (!arrived_ || s.loop) {
+      // Turn towards the point ahead, no faster than the tightest circle allows at this speed.
+      Vec3 to = Flat(Along(segment_, t, s.lookAhead + g.speed * s.lookAheadTime)) - g.position;
+      if (engine::Length(to) > 1e-3f) {
+        Vec3 want = engine::Normalized(to);
+        Vec3 right = {g.heading.z, 0, -g.heading.x};
+        float angle = std::atan2(engine::Dot(want, right), engine::Dot(want, g.heading));
+        float most = g.speed * dt / std::max(minRadius, 0.5f);
+        g.turn = engine::Clamp(angle, -most, most);
+        float c = std::cos(g.turn), sn = std::sin(g.turn);
+        g.heading = engine::Normalized(g.heading * c + right * sn);
+      }
+      u = PlanSpeed(segment_, t, minRadius);
+    }
+  } else {
+    arrived_ = true;
+  }
+  planned_ = u;
+  float rate = g.speed < u ? std::max(accel, 0.0f) : std::max(s.brakeAccel, 0.1f);
+  g.speed = engine::MoveTowards(g.speed, u, rate * dt);
+  g.position = g.position + g.heading * (g.speed * dt);
+  return g;
 }
 
 }  // namespace vehicle

@@ -36,6 +36,19 @@ class PathDriver {
   // This step's controls for `car`. A car with no path, or at the end of it, is held still.
   DriveInput Step(const CarController& car);
 
+  // Driving without the physics, for a car nobody is near: from `from` (the car's origin)
+  // facing `heading`, at `speed` m/s, where it is `dt` seconds on. It aims ahead on the path as
+  // Step does, turns no tighter than `minRadius`, and keeps to the planned speed, reaching it at
+  // `accel` m/s^2 and braking at the settings' rate. Forwards only.
+  struct Glide {
+    engine::Vec3 position;  // on the ground plane (y 0)
+    engine::Vec3 heading;   // flat, unit length
+    float speed = 0;        // m/s
+    float turn = 0;         // radians turned this step, positive to the right
+  };
+  Glide GlideStep(engine::Vec3 from, engine::Vec3 heading, float speed, float dt, float accel,
+                  float minRadius);
+
   bool arrived() const { return arrived_; }
   // Index of the segment the car is on (from point i to i + 1).
   size_t segment() const { return segment_; }
@@ -52,6 +65,8 @@ class PathDriver {
   // The point `ahead` metres along the path from segment `seg` at fraction `t`.
   engine::Vec3 Along(size_t seg, float t, float ahead) const;
   float PlanSpeed(size_t seg, float t, float limit) const;
+  // Finds the segment nearest `pivot` from the current one on, and the distance left from it.
+  void Locate(engine::Vec3 pivot, float& t);
 
   std::vector<engine::Vec3> path_;  // flattened onto the ground plane (y 0)
   size_t segment_ = 0;

@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/pivot_joint.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/wheel_collider.h"
 #include "engine/time.h"
@@ -215,8 +216,7 @@ TEST_F(PhysicsTest, Resting101StepsInsideATriggerGives101Stays) {
 // A body at rest falls asleep and keeps its reports; whatever touches, moves or takes away what
 // it rests on wakes it, and it reports what happens then.
 TEST_F(PhysicsTest, SleepingBodiesKeepTheirReportsAndWakeWhenDisturbed) {
-  EXPECT_FALSE(Physics::sleeping()) << "off unless turned on";
-  Physics::SetSleeping(true);
+  EXPECT_TRUE(Physics::sleeping()) << "on unless turned off";
   GameObject* ground = Ground();
   GameObject* zone = Engine::Get().CreateObject("Spot");
   AddBox(zone, {4, 4, 4}, true);
@@ -270,6 +270,113 @@ TEST_F(PhysicsTest, SleepingBodiesKeepTheirReportsAndWakeWhenDisturbed) {
   Seconds(1);
   EXPECT_LT(crate->transform.position().y, y - 1);
   EXPECT_EQ(probe->Count("collision-exit Ground"), 1);
+}
+
+// Whatever acts on a sleeping body wakes it: a driven wheel, a kinematic mover, forks rising
+// under it, a joint to a body that is pushed. Each case starts from everything asleep.
+TEST_F(PhysicsTest, SleepingBodiesWakeWhenActedOn) {
+  auto allAsleep = [](std::initializer_list<Rigidbody*> bodies) {
+    for (int i = 0; i < 600; ++i) {
+      bool all = true;
+      for (Rigidbody* rb : bodies) all = all && rb->IsSleeping();
+      if (all) return true;
+      Frames(1);
+    }
+    return false;
+  };
+
+  {  // A parked car on four wheels sleeps; a driven wheel wakes it and it drives off.
+    engine::ResetAll();
+    Ground();
+    GameObject* car = Crate("Car", {0, 0.8f, 0}, 0, 800);
+    car->GetComponent<BoxCollider>()->size = {1.6f, 0.5f, 3.6f};
+    std::vector<engine::WheelCollider*> wheels;
+    for (Vec3 at : {Vec3{-0.8f, 0, 1.3f}, {0.8f, 0, 1.3f}, {-0.8f, 0, -1.3f}, {0.8f, 0, -1.3f}}) {
+      GameObject* w = Engine::Get().CreateObject("Wheel", car);
+      w->transform.SetLocalPosition(at);
+      auto* wc = w->AddComponent<engine::WheelCollider>();
+      wc->radius = 0.35f;
+      wc->suspensionDistance = 0.3f;
+      wc->spring = 30000;
+      wc->damper = 3000;
+      wheels.push_back(wc);
+    }
+    auto* rb = car->GetComponent<Rigidbody>();
+    ASSERT_TRUE(allAsleep({rb})) << "a parked car falls asleep on its wheels";
+    float z = car->transform.position().z;
+    for (auto* w : wheels) w->motorTorque = 400;
+    Seconds(1);
+    EXPECT_FALSE(rb->IsSleeping());
+    EXPECT_GT(car->transform.position().z, z + 0.3f);
+  }
+
+  {  // A kinematic mover walks into a sleeping crate: the crate wakes, reports it and is pushed.
+    engine::ResetAll();
+    Ground();
+    GameObject* crate = Crate("Crate", {0, 0.5f, 0});
+    auto* probe = crate->AddComponent<Probe>();
+    GameObject* mover = Engine::Get().CreateObject("Mover");
+    mover->transform.SetLocalPosition({-3, 0.6f, 0});
+    mover->AddComponent<Rigidbody>()->isKinematic = true;
+    AddBox(mover, {1, 1.2f, 1});
+    auto* rb = crate->GetComponent<Rigidbody>();
+    ASSERT_TRUE(allAsleep({rb}));
+    for (int i = 0; i < 120; ++i) {
+      mover->transform.SetLocalPosition(mover->transform.localPosition() + Vec3{2.0f / 60, 0, 0});
+      Frames(1);
+    }
+    // Pushed along in bumps: each touch an enter, then its exit.
+    std::vector<std::string> touches;
+    for (auto& entry : probe->log)
+      if (entry.find("Mover") != std::string::npos) touches.push_back(entry);
+    ASSERT_FALSE(touches.empty());
+    for (size_t i = 0; i < touches.size(); ++i)
+      EXPECT_EQ(touches[i], i % 2 == 0 ? "collision-enter Mover" : "collision-exit Mover") << i;
+    EXPECT_GT(crate->transform.position().x, 0.5f);
+  }
+
+  {  // Forks (a solid child of a heavy lifter) rise under a sleeping pallet and lift it.
+    engine::ResetAll();
+    Ground();
+    GameObject* lifter = Crate("Lifter", {0, 0.5f, 0}, 0, 3000);
+    GameObject* forks = Engine::Get().CreateObject("Forks", lifter);
+    forks->transform.SetLocalPosition({0, -0.2f, 1.5f});
+    AddBox(forks, {1, 0.1f, 2});
+    GameObject* pallet = Crate("Pallet", {0, 0.5f, 1.8f}, 0, 50);
+    pallet->GetComponent<BoxCollider>()->size = {1, 0.4f, 1};
+    auto* rb = pallet->GetComponent<Rigidbody>();
+    ASSERT_TRUE(allAsleep({rb, lifter->GetComponent<Rigidbody>()}));
+    float y = pallet->transform.position().y;
+    for (int i = 0; i < 60; ++i) {
+      forks->transform.SetLocalPosition(forks->transform.localPosition() + Vec3{0, 0.5f / 60, 0});
+      Frames(1);
+    }
+    Seconds(0.5f);
+    EXPECT_GT(pallet->transform.position().y, y + 0.35f) << "the pallet rides up on the forks";
+  }
+
+  {  // A trailer hitched to a sleeping truck wakes with it when the truck is pulled away.
+    engine::ResetAll();
+    Ground();
+    GameObject* truck = Crate("Truck", {0, 0.5f, 2}, 0, 2000);
+    GameObject* trailer = Crate("Trailer", {0, 0.5f, -0.2f}, 0, 1000);
+    auto* hitch = truck->AddComponent<engine::PivotJoint>();
+    hitch->connectedBody = trailer->GetComponent<Rigidbody>();
+    hitch->anchor = {0, 0, -1.1f};
+    hitch->yawLimit = 60;
+    auto* truckBody = truck->GetComponent<Rigidbody>();
+    auto* trailerBody = trailer->GetComponent<Rigidbody>();
+    ASSERT_TRUE(allAsleep({truckBody, trailerBody}));
+    ASSERT_TRUE(hitch->holding());
+    float z = trailer->transform.position().z;
+    for (int i = 0; i < 60; ++i) {
+      truckBody->AddForce({0, 0, 20000});
+      Frames(1);
+    }
+    EXPECT_FALSE(trailerBody->IsSleeping());
+    EXPECT_GT(trailer->transform.position().z, z + 0.5f) << "the trailer follows";
+    EXPECT_LT(hitch->separation(), 0.05f);
+  }
 }
 
 TEST_F(PhysicsTest, CollisionMatrixAndLayerMasks) {

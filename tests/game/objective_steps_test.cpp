@@ -292,7 +292,6 @@ TEST_F(ObjectiveSteps, EveryScriptedStepOfLevelsOneToTen) {
   for (const Row& r : Rows()) lastStep[r.level] = std::max(lastStep[r.level], r.step);
   for (auto [level, last] : lastStep) {
     engine::ResetAll();
-    vehicle::ActivePlayerVehicle::Clear();
     S s(level);
     // The truck starts as the scene has it: driving, trailer free, parts forward.
     s.truckCar->SetEnabled(true);

@@ -1,5 +1,6 @@
 // The computer driver: follows a path through bends at a planned speed, stops at the end, drives
-// a path backwards, laps a loop, and holds the car still when told to stop.
+// a path backwards, laps a loop, holds the car still when told to stop, and glides without the
+// physics while the player is far away.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +12,6 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/wheel_collider.h"
-#include "packages/vehicle/ActivePlayerVehicle.h"
 #include "packages/vehicle/AiDriver.h"
 #include "packages/vehicle/CarController.h"
 #include "packages/vehicle/Driving.h"
@@ -28,12 +28,7 @@ class AiDriverTest : public ::testing::Test {
  protected:
   void SetUp() override { Clean(); }
   void TearDown() override { Clean(); }
-  static void Clean() {
-    Engine::Get().Reset();
-    engine::Physics::Reset();
-    vehicle::ActivePlayerVehicle::Clear();
-    vehicle::ReleaseDriveInput();
-  }
+  static void Clean() { engine::ResetAll(); }
   static void Frames(int n) {
     for (int i = 0; i < n; ++i) Engine::Get().Tick(1 / 60.f);
   }
@@ -186,6 +181,60 @@ TEST_F(AiDriverTest, LapsALoopOfWaypointObjectsAndHoldsStillWhenStopped) {
   d->StartDriving();
   Frames(180);
   EXPECT_GT(car->speed(), 10);
+}
+
+TEST_F(AiDriverTest, GlidesFarFromThePlayerAndTakesThePhysicsBackNearIt) {
+  Ground();
+  GameObject* player = Engine::Get().CreateObject("Player");
+  player->transform.SetLocalPosition({0, 0, -200});
+  auto* playerCar = player->AddComponent<CarController>();
+  vehicle::ActivePlayerVehicle::Set(playerCar);
+  AiDriver* d = Car({0, 0.2f, 0});
+  d->targetSpeed = 40;
+  d->fullPhysicsRadius = 30;
+  d->SetPath({{0, 0, 1.3f}, {0, 0, 600}});
+  CarController* car = d->gameObject()->GetComponent<CarController>();
+  auto* rb = d->gameObject()->GetComponent<engine::Rigidbody>();
+  Frames(60);  // settles on its wheels first: the glide starts from the next step
+  const float rideY = d->transform().position().y;
+
+  Frames(60 * 8);
+  ASSERT_TRUE(d->gliding());
+  EXPECT_FALSE(rb->enabled()) << "out of the physics world while it glides";
+  EXPECT_FALSE(d->gameObject()->GetComponent<engine::BoxCollider>()->enabled());
+  Vec3 p = d->transform().position();
+  EXPECT_GT(p.z, 40) << "it drove on along the path";
+  EXPECT_NEAR(p.x, 0, 0.3f);
+  EXPECT_NEAR(p.y, rideY, 0.05f) << "at its ride height";
+  EXPECT_GT(car->speed(), 30) << "its speed is the glide's";
+  EXPECT_LT(car->speed(), d->targetSpeed + 1);
+
+  // The player comes up close: the car drives on its wheels again at the speed it glided at.
+  const float glided = car->speed();
+  player->transform.SetLocalPosition(p + Vec3{3, 0, 15});
+  Frames(3);
+  EXPECT_FALSE(d->gliding());
+  EXPECT_TRUE(rb->enabled());
+  EXPECT_NEAR(car->speed(), glided, 4);
+  Frames(60);
+  EXPECT_GT(car->speed(), 30);
+  EXPECT_NEAR(d->transform().position().x, 0, 0.5f);
+  int grounded = 0;
+  for (auto* w : d->gameObject()->GetComponentsInChildren<engine::WheelCollider>())
+    grounded += w->isGrounded();
+  EXPECT_EQ(grounded, 4);
+
+  // Left far behind again it glides; a car switched off meanwhile (a finish) is braked on the
+  // physics instead.
+  player->transform.SetLocalPosition({0, 0, -200});
+  Frames(5);
+  ASSERT_TRUE(d->gliding());
+  car->SetEnabled(false);
+  Frames(2);
+  EXPECT_FALSE(d->gliding());
+  EXPECT_TRUE(rb->enabled());
+  Frames(60 * 6);
+  EXPECT_LT(car->speed(), 1);
 }
 
 }  // namespace

@@ -41,8 +41,7 @@ TEST(HandlingCurves, TorqueSlipAndLoad) {
 }
 
 TEST(HandlingLoad, WhatACarCarriesWeighsOnItAndRaisesItsCentreOfMass) {
-  engine::Engine::Get().Reset();
-  engine::Physics::Reset();
+  engine::ResetAll();
   auto* car = engine::Engine::Get().CreateObject("Truck");
   auto* rb = car->AddComponent<engine::Rigidbody>();
   rb->mass = 6000;
@@ -71,8 +70,7 @@ TEST(HandlingLoad, WhatACarCarriesWeighsOnItAndRaisesItsCentreOfMass) {
   tick();
   EXPECT_FLOAT_EQ(rb->mass, 6000);
   EXPECT_FLOAT_EQ(rb->centerOfMass.y, 1);
-  engine::Engine::Get().Reset();
-  vehicle::ActivePlayerVehicle::Clear();
+  engine::ResetAll();
 }
 
 }  // namespace

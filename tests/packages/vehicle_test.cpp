@@ -39,11 +39,7 @@ class VehicleTest : public ::testing::Test {
  protected:
   void SetUp() override { Clean(); }
   void TearDown() override { Clean(); }
-  static void Clean() {
-    engine::ResetAll();
-    vehicle::ActivePlayerVehicle::Clear();
-    vehicle::TouchControls::SetType(vehicle::ControlType::Buttons);
-  }
+  static void Clean() { engine::ResetAll(); }
 
   static void Frames(int n) {
     for (int i = 0; i < n; ++i) Engine::Get().Tick(1 / 60.f);
@@ -278,6 +274,12 @@ TEST_F(VehicleTest, ActivePlayerVehicleIsOneAtATimeAndSettable) {
   engine::Destroy(second->gameObject());
   Frames(1);
   EXPECT_EQ(vehicle::ActivePlayerVehicle::Get(), nullptr);
+  // A reset starts afresh: no vehicle, the default layout.
+  vehicle::ActivePlayerVehicle::Set(first);
+  vehicle::TouchControls::SetType(vehicle::ControlType::Joystick);
+  engine::ResetAll();
+  EXPECT_EQ(vehicle::ActivePlayerVehicle::Get(), nullptr);
+  EXPECT_EQ(vehicle::TouchControls::type(), vehicle::ControlType::Buttons);
 }
 
 TEST_F(VehicleTest, ChaseCameraFollowsFromBehindAndAbove) {

@@ -12,7 +12,6 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
-#include "packages/vehicle/ActivePlayerVehicle.h"
 #include "packages/vehicle/CarController.h"
 #include "packages/vehicle/Driving.h"
 
@@ -34,11 +33,7 @@ class WheelVisualTest : public ::testing::Test {
  protected:
   void SetUp() override { Clean(); }
   void TearDown() override { Clean(); }
-  static void Clean() {
-    engine::ResetAll();
-    vehicle::ActivePlayerVehicle::Clear();
-    vehicle::ReleaseDriveInput();
-  }
+  static void Clean() { engine::ResetAll(); }
   static void Frames(int n) {
     for (int i = 0; i < n; ++i) Engine::Get().Tick(1 / 60.f);
   }
