@@ -12,6 +12,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/wheel_collider.h"
+#include "packages/vehicle/ActivePlayerVehicle.h"
 #include "packages/vehicle/AiDriver.h"
 #include "packages/vehicle/CarController.h"
 #include "packages/vehicle/Driving.h"
