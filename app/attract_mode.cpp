@@ -22,8 +22,8 @@ constexpr int kMenuScene = 1;
 constexpr int kGameplayScene = 2;
 constexpr int kLevels = 11;
 constexpr int kEnvironments = 3;
-constexpr float kShowEnd = 4;         // seconds the demo's end dialog stays before the menu
-constexpr float kLongestDemo = 240;   // a demo that neither wins nor fails ends anyway
+constexpr float kShowEnd = 4;        // seconds the demo's end dialog stays before the menu
+constexpr float kLongestDemo = 240;  // a demo that neither wins nor fails ends anyway
 
 bool Showing(const engine::GameObjectRef& g) {
   return g && g->activeInHierarchy();

@@ -14,10 +14,10 @@
 #include "app/attract_mode.h"
 #include "app/desktop/ad_overlay.h"
 #include "app/desktop/demo_caption.h"
-#include "engine/render/player_requests.h"
-#include "engine/time.h"
 #include "engine/render/overlay.h"
 #include "engine/render/player.h"
+#include "engine/render/player_requests.h"
+#include "engine/time.h"
 #include "packages/services/ad_sim.h"
 #include "packages/vehicle/TouchControls.h"
 #endif
@@ -71,8 +71,8 @@ int main(int argc, char** argv) {
     } else {
 #ifdef HAULER_HAS_DESKTOP
       // Idle on the main menu, the autopilot plays a demo; not while measuring frame times.
-      auto attract =
-          std::make_shared<app::AttractMode>(options->benchFrames > 0 ? 0 : app::AttractIdleSeconds());
+      auto attract = std::make_shared<app::AttractMode>(
+          options->benchFrames > 0 ? 0 : app::AttractIdleSeconds());
       engine::render::InputHook() = [attract](bool press) { return attract->OnInput(press); };
       engine::Engine::Get().hooks.frameEnd.push_back(
           [attract] { attract->Update(engine::Time::unscaledDeltaTime); });

@@ -412,9 +412,8 @@ void Player::HandleEvent(const SDL_Event& e) {
   }
   if (suspended_) return;
   if (const auto& hook = InputHook()) {
-    const bool press = (e.type == SDL_KEYDOWN && !e.key.repeat) ||
-                       e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN ||
-                       e.type == SDL_CONTROLLERBUTTONDOWN;
+    const bool press = (e.type == SDL_KEYDOWN && !e.key.repeat) || e.type == SDL_MOUSEBUTTONDOWN ||
+                       e.type == SDL_FINGERDOWN || e.type == SDL_CONTROLLERBUTTONDOWN;
     const bool move = e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEWHEEL ||
                       (e.type == SDL_CONTROLLERAXISMOTION && std::abs(e.caxis.value) > 16000);
     if ((press || move) && hook(press)) return;
