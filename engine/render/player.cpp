@@ -125,7 +125,9 @@ class Player {
   bool ScreenshotDue() const;
 
   PlayerOptions o_;
-  bool modalHeld_ = false;  // a modal overlay had the input at the last event
+  bool modalHeld_ = false;
+  int shotWaitFrames_ = 0;  // frames a screenshot has waited for a dialog transition  // a modal
+                            // overlay had the input at the last event
   SDL_Window* window_ = nullptr;
   SDL_GLContext gl_ = nullptr;
   SceneRenderer scene_;
@@ -538,7 +540,7 @@ void Player::DrawCanvases(Vec2 size, int dw, int dh) {
   UiLayout layout(size);
   ui_.Begin(dw, dh);
   DrawTextLabels(ui_, dw, dh);
-  ui_.Canvases(layout, pointer_);
+  ui_.Canvases(layout, pointer_, Now());
   // Overlays say again each frame what they hold, so a control that went away lets go.
   feed_.ClearOverlay();
   if (const OverlayDrawer& d = overlayDrawer()) {
@@ -666,6 +668,12 @@ bool Player::ShowTickedFrame() {
   if (!rendered_) RenderFrame();
   rendered_ = false;
   Present();
+  // The script waits while a requested screenshot waits for a dialog to settle; the game does
+  // not advance meanwhile.
+  while (!Requests().screenshot.empty() && !quit_) {
+    RenderFrame();
+    Present();
+  }
   return !quit_;
 }
 
@@ -680,11 +688,15 @@ void Player::Present() {
     LogInfo("player: screenshot written to " + path);
     return true;
   };
-  if (!Requests().screenshot.empty()) {
+  // A dialog still fading in is photographed once it has settled (a few frames of real time).
+  const bool settle = ui_.animating() && shotWaitFrames_ < 120;
+  if (settle && (!Requests().screenshot.empty() || ScreenshotDue())) ++shotWaitFrames_;
+  if (!Requests().screenshot.empty() && !settle) {
     write(Requests().screenshot);
     Requests().screenshot.clear();
+    shotWaitFrames_ = 0;
   }
-  if (ScreenshotDue()) {
+  if (ScreenshotDue() && !settle) {
     shotTaken_ = true;
     if (!write(o_.screenshotPath)) exitCode_ = 1;
     quit_ = true;
