@@ -1,5 +1,6 @@
 // Engine core figures: per-frame dispatch against a plain virtual loop, scene load of a generated
-// scene, and delayed calls. Ends with `name: value unit` lines.
+// scene, delayed calls, and cached world poses against walking the parent chain. Ends with
+// `name: value unit` lines.
 //
 // Dispatch is measured two ways on the same 10,000 objects, interleaved round by round: behaviours
 // overriding only Update (a tick minus an empty engine's tick, against one plain loop of virtual
@@ -237,6 +238,70 @@ SceneLoad MeasureSceneLoad() {
   return {Median(parse), Median(build), Median(total), objects};
 }
 
+// --- 4. world poses ---
+
+// What a world read cost before poses were cached: the chain walked up from the local values.
+Vec3 ChainPosition(const Transform& t) {
+  Vec3 p = t.localPosition();
+  for (const Transform* g = t.parent(); g; g = g->parent())
+    p = g->localPosition() + g->localRotation() * Scale(g->localScale(), p);
+  return p;
+}
+Quat ChainRotation(const Transform& t) {
+  Quat q = t.localRotation();
+  for (const Transform* g = t.parent(); g; g = g->parent()) q = g->localRotation() * q;
+  return q;
+}
+
+struct Poses {
+  double cachedNs, chainNs;
+};
+
+// 500 vehicles of one body and four parts below it, two levels deep (wheels on axles, a deck and
+// its load); each frame every body moves and every object's world pose is read three times (the
+// physics sync, the game, the renderer). Per object and frame, medians of 15 rounds.
+Poses MeasurePoses() {
+  Engine::Get().Reset();
+  std::vector<Transform*> bodies, all;
+  for (int v = 0; v < 500; ++v) {
+    GameObject* body = Engine::Get().CreateObject("Body");
+    bodies.push_back(&body->transform);
+    all.push_back(&body->transform);
+    for (int a = 0; a < 2; ++a) {
+      GameObject* axle = Engine::Get().CreateObject("Axle", body);
+      axle->transform.SetLocalPosition({0, 0.4f, a ? 1.5f : -1.5f});
+      all.push_back(&axle->transform);
+      GameObject* wheel = Engine::Get().CreateObject("Wheel", axle);
+      wheel->transform.SetLocalPosition({0.9f, 0, 0});
+      wheel->transform.SetLocalEulerAngles({0, 0, 90});
+      all.push_back(&wheel->transform);
+    }
+  }
+  const int frames = 60, reads = 3;
+  static volatile float sink = 0;
+  std::vector<double> cached, chain;
+  for (int round = 0; round < 15; ++round) {
+    double t0 = NowNs();
+    for (int f = 0; f < frames; ++f) {
+      for (Transform* b : bodies) b->Translate({0, 0, 0.01f});
+      for (int r = 0; r < reads; ++r)
+        for (Transform* t : all) sink = sink + t->position().x + t->rotation().w;
+    }
+    double t1 = NowNs();
+    for (int f = 0; f < frames; ++f) {
+      for (Transform* b : bodies) b->Translate({0, 0, 0.01f});
+      for (int r = 0; r < reads; ++r)
+        for (Transform* t : all) sink = sink + ChainPosition(*t).x + ChainRotation(*t).w;
+    }
+    double t2 = NowNs();
+    const double per = double(frames) * double(all.size());
+    cached.push_back((t1 - t0) / per);
+    chain.push_back((t2 - t1) / per);
+  }
+  Engine::Get().Reset();
+  return {Median(cached), Median(chain)};
+}
+
 // --- 3. delayed calls ---
 
 struct Invokes {
@@ -280,7 +345,7 @@ Invokes MeasureInvokes(int calls) {
 
 }  // namespace bench_engine
 
-// With arguments ("dispatch", "scene", "invoke") only those parts run, for profiling one.
+// With arguments ("dispatch", "scene", "invoke", "poses") only those parts run, for profiling one.
 int main(int argc, char** argv) {
   using namespace bench_engine;
   engine::SetLogPrinting(false);
@@ -342,6 +407,16 @@ int main(int argc, char** argv) {
     std::printf("delayed calls: schedule %.1f ns, fire %.1f ns per call (100,000 calls)\n",
                 inv.scheduleNs, inv.fireNs);
     figure("delayed_call_schedule_and_fire", inv.totalNs, "ns");
+  }
+  if (want("poses")) {
+    Poses p = MeasurePoses();
+    std::printf(
+        "world poses: 2,500 objects (500 bodies, axles and wheels below), bodies moved and every "
+        "pose read 3 times a frame: cached %.1f ns, walking the parent chain %.1f ns per object\n",
+        p.cachedNs, p.chainNs);
+    figure("world_pose_frame_cached_per_object", p.cachedNs, "ns");
+    figure("world_pose_frame_chain_walk_per_object", p.chainNs, "ns");
+    figure("world_pose_ratio_cached_to_chain_walk", p.cachedNs / p.chainNs, "x");
   }
   for (auto& f : figures) std::printf("%s\n", f.c_str());
   return 0;

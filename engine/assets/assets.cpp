@@ -9,6 +9,7 @@
 
 #include "engine/render_data/mesh_shape.h"
 #include "engine/render_data/terrain.h"
+#include "engine/ui/ui_theme.h"
 
 namespace engine {
 
@@ -43,7 +44,8 @@ void Assets::LoadJson(const json& j, const std::string& file) {
   if (!j.is_object()) throw FieldError(file + ": an asset file must be an object");
   for (auto it = j.begin(); it != j.end(); ++it)
     if (it.key() != "textures" && it.key() != "materials" && it.key() != "clips" &&
-        it.key() != "terrains" && it.key() != "songs" && it.key() != "meshes")
+        it.key() != "terrains" && it.key() != "songs" && it.key() != "meshes" &&
+        it.key() != "uiTheme")
       throw FieldError(file + ": unknown section \"" + it.key() + "\"");
   for (const char* section : {"textures", "materials", "clips", "terrains", "songs", "meshes"})
     if (j.contains(section) && !j[section].is_object())
@@ -129,6 +131,10 @@ void Assets::LoadJson(const json& j, const std::string& file) {
         c->loop = song.loop;
       }
     }
+    if (j.contains("uiTheme")) {
+      where = "uiTheme";
+      SetUiTheme(ReadUiTheme(j["uiTheme"], ctx));
+    }
     if (j.contains("meshes")) {
       for (auto it = j["meshes"].begin(); it != j["meshes"].end(); ++it) {
         where = "mesh '" + it.key() + "'";
@@ -210,6 +216,7 @@ void Assets::Clear() {
   clips_.clear();
   ClearTerrainData();
   ClearMeshShapes();
+  ResetUiTheme();
 }
 
 template <class T, class Lookup>

@@ -78,6 +78,11 @@ class FrameCanvas : public OverlayCanvas {
     return layout_.ButtonAt(p) != nullptr || layout_.SliderAt(p) != nullptr;
   }
   void Fill(const UiRect& r, Color c) override { ui_.Rect(r, c); }
+  void Box(const UiRect& r, Color c, float radius) override {
+    ui_.Shadow({r.x, r.y - radius * 0.25f, r.w, r.h}, {0, 0, 0, 0.4f * c.a}, radius,
+               std::max(2.0f, radius * 0.6f));
+    ui_.RoundBox(r, c, radius, std::max(1.0f, radius * 0.08f), {1, 1, 1, 0.12f * c.a}, 0.1f);
+  }
   void Circle(const UiRect& r, Color c) override { ui_.Rect(r, c, 0, 0, 1, Shape::Ellipse); }
   void Ring(const UiRect& r, Color c) override { ui_.Rect(r, c, 0, 0, 1, Shape::Ring); }
   void Label(const UiRect& r, const std::string& text, float px, Color c) override {
@@ -125,7 +130,9 @@ class Player {
   bool ScreenshotDue() const;
 
   PlayerOptions o_;
-  bool modalHeld_ = false;  // a modal overlay had the input at the last event
+  bool modalHeld_ = false;
+  int shotWaitFrames_ = 0;  // frames a screenshot has waited for a dialog transition  // a modal
+                            // overlay had the input at the last event
   SDL_Window* window_ = nullptr;
   SDL_GLContext gl_ = nullptr;
   SceneRenderer scene_;
@@ -404,6 +411,13 @@ void Player::HandleEvent(const SDL_Event& e) {
       break;
   }
   if (suspended_) return;
+  if (const auto& hook = InputHook()) {
+    const bool press = (e.type == SDL_KEYDOWN && !e.key.repeat) || e.type == SDL_MOUSEBUTTONDOWN ||
+                       e.type == SDL_FINGERDOWN || e.type == SDL_CONTROLLERBUTTONDOWN;
+    const bool move = e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEWHEEL ||
+                      (e.type == SDL_CONTROLLERAXISMOTION && std::abs(e.caxis.value) > 16000);
+    if ((press || move) && hook(press)) return;
+  }
   if (ModalOverlayActive()) {
     // Only the overlay hears the player: its keys, and the mouse or touches it reads itself.
     if (!modalHeld_) {
@@ -538,7 +552,7 @@ void Player::DrawCanvases(Vec2 size, int dw, int dh) {
   UiLayout layout(size);
   ui_.Begin(dw, dh);
   DrawTextLabels(ui_, dw, dh);
-  ui_.Canvases(layout, pointer_);
+  ui_.Canvases(layout, pointer_, Now());
   // Overlays say again each frame what they hold, so a control that went away lets go.
   feed_.ClearOverlay();
   if (const OverlayDrawer& d = overlayDrawer()) {
@@ -666,6 +680,12 @@ bool Player::ShowTickedFrame() {
   if (!rendered_) RenderFrame();
   rendered_ = false;
   Present();
+  // The script waits while a requested screenshot waits for a dialog to settle; the game does
+  // not advance meanwhile.
+  while (!Requests().screenshot.empty() && !quit_) {
+    RenderFrame();
+    Present();
+  }
   return !quit_;
 }
 
@@ -680,11 +700,15 @@ void Player::Present() {
     LogInfo("player: screenshot written to " + path);
     return true;
   };
-  if (!Requests().screenshot.empty()) {
+  // A dialog still fading in is photographed once it has settled (a few frames of real time).
+  const bool settle = ui_.animating() && shotWaitFrames_ < 120;
+  if (settle && (!Requests().screenshot.empty() || ScreenshotDue())) ++shotWaitFrames_;
+  if (!Requests().screenshot.empty() && !settle) {
     write(Requests().screenshot);
     Requests().screenshot.clear();
+    shotWaitFrames_ = 0;
   }
-  if (ScreenshotDue()) {
+  if (ScreenshotDue() && !settle) {
     shotTaken_ = true;
     if (!write(o_.screenshotPath)) exitCode_ = 1;
     quit_ = true;

@@ -19,11 +19,13 @@ uniform vec2 uViewport;
 uniform vec4 uUv;        // uv at the bottom-left and top-right corners
 out vec2 vUv;
 out vec2 vLocal;
+out vec2 vPix;
 void main() {
   vec2 t = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
   vLocal = t;
   vUv = mix(uUv.xy, uUv.zw, t);
   vec2 p = uRect.xy + t * uRect.zw;
+  vPix = p;
   gl_Position = vec4(p / uViewport * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -31,13 +33,117 @@ void main() {
 const char* kQuadFs = R"(#version 330 core
 in vec2 vUv;
 in vec2 vLocal;
+in vec2 vPix;
 uniform sampler2D uTex;
 uniform vec4 uColor;
 uniform int uFillMethod;  // 0 none, 1 horizontal, 2 vertical, 3 radial
 uniform float uFill;
-uniform int uShape;       // 0 rect, 1 ellipse, 2 ring
+uniform int uShape;       // 0 rect, 1 ellipse, 2 ring, 3 rounded box, 4 shadow, 5 glyph
 uniform vec2 uSize;
+uniform vec4 uBox;        // rounded box / glyph: centre and half size in window pixels
+uniform float uRadius;
+uniform float uSoft;      // shadow blur in pixels
+uniform float uBorder;
+uniform vec4 uBorderColor;
+uniform float uShade;
+uniform int uGlyph;
 out vec4 fragColor;
+
+float sdBox(vec2 p, vec2 b, float r) {
+  vec2 q = abs(p) - b + r;
+  return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+float sdSegment(vec2 p, vec2 a, vec2 b) {
+  vec2 pa = p - a, ba = b - a;
+  float h = clamp(dot(pa, ba) / dot(ba, ba), 0.0, 1.0);
+  return length(pa - ba * h);
+}
+float sdStar5(vec2 p, float r, float rf) {
+  const vec2 k1 = vec2(0.809016994, -0.587785252);
+  const vec2 k2 = vec2(-0.809016994, -0.587785252);
+  p.x = abs(p.x);
+  p -= 2.0 * max(dot(k1, p), 0.0) * k1;
+  p -= 2.0 * max(dot(k2, p), 0.0) * k2;
+  p.x = abs(p.x);
+  p.y -= r;
+  vec2 ba = rf * vec2(-k1.y, k1.x) - vec2(0.0, 1.0);
+  float h = clamp(dot(p, ba) / dot(ba, ba), 0.0, r);
+  return length(p - ba * h) * sign(p.y * ba.x - p.x * ba.y);
+}
+float sdTriangle(vec2 p, vec2 a, vec2 b, vec2 c) {
+  vec2 e0 = b - a, e1 = c - b, e2 = a - c;
+  vec2 v0 = p - a, v1 = p - b, v2 = p - c;
+  vec2 pq0 = v0 - e0 * clamp(dot(v0, e0) / dot(e0, e0), 0.0, 1.0);
+  vec2 pq1 = v1 - e1 * clamp(dot(v1, e1) / dot(e1, e1), 0.0, 1.0);
+  vec2 pq2 = v2 - e2 * clamp(dot(v2, e2) / dot(e2, e2), 0.0, 1.0);
+  float s = sign(e0.x * e2.y - e0.y * e2.x);
+  vec2 d = min(min(vec2(dot(pq0, pq0), s * (v0.x * e0.y - v0.y * e0.x)),
+                   vec2(dot(pq1, pq1), s * (v1.x * e1.y - v1.y * e1.x))),
+               vec2(dot(pq2, pq2), s * (v2.x * e2.y - v2.y * e2.x)));
+  return -sqrt(d.x) * sign(d.y);
+}
+
+float gPx;  // one window pixel in glyph units
+vec4 Over(vec4 dst, vec3 col, float d) {
+  float cov = clamp(0.5 - d / gPx, 0.0, 1.0);
+  float a = cov + dst.a * (1.0 - cov);
+  if (a <= 0.0) return vec4(0.0);
+  return vec4((col * cov + dst.rgb * dst.a * (1.0 - cov)) / a, a);
+}
+
+// Glyphs in a unit square (-1..1, y up), coloured from the icon's colour.
+vec4 GlyphColor(vec2 p, vec3 c) {
+  vec3 dark = c * 0.62, light = mix(c, vec3(1.0), 0.45);
+  vec4 o = vec4(0.0);
+  if (uGlyph == 0) {  // coin: rim, face, embossed star, shine
+    o = Over(o, dark, length(p) - 0.96);
+    o = Over(o, c, length(p) - 0.78);
+    o = Over(o, dark, sdStar5(p - vec2(0.0, -0.04), 0.48, 0.45));
+    o = Over(o, light, sdSegment(p, vec2(-0.42, 0.28), vec2(-0.22, 0.52)) - 0.06);
+  } else if (uGlyph == 1) {  // lock: shackle, body, keyhole
+    float arc = abs(length(p - vec2(0.0, 0.2)) - 0.38) - 0.11;
+    arc = p.y < 0.2 ? min(sdSegment(p, vec2(-0.38, -0.1), vec2(-0.38, 0.2)),
+                          sdSegment(p, vec2(0.38, -0.1), vec2(0.38, 0.2))) - 0.11 : arc;
+    o = Over(o, dark, arc);
+    o = Over(o, c, sdBox(p - vec2(0.0, -0.42), vec2(0.66, 0.5), 0.14));
+    float hole = min(length(p - vec2(0.0, -0.32)) - 0.13,
+                     sdSegment(p, vec2(0.0, -0.32), vec2(0.0, -0.62)) - 0.055);
+    o = Over(o, dark, hole);
+  } else if (uGlyph == 2) {  // pause
+    float d = min(sdBox(p - vec2(-0.34, 0.0), vec2(0.17, 0.66), 0.06),
+                  sdBox(p - vec2(0.34, 0.0), vec2(0.17, 0.66), 0.06));
+    o = Over(o, c, d);
+  } else if (uGlyph == 3) {  // settings: a gear of eight teeth with a hole
+    float a = atan(p.y, p.x);
+    float teeth = smoothstep(-0.25, 0.25, cos(a * 8.0));
+    float d = (length(p) - (0.68 + 0.24 * teeth)) * 0.8;
+    d = max(d, -(length(p) - 0.3));
+    o = Over(o, c, d);
+  } else if (uGlyph == 4) {  // star
+    o = Over(o, dark, sdStar5(p - vec2(0.0, -0.06), 1.0, 0.45));
+    o = Over(o, c, sdStar5(p - vec2(0.0, -0.06), 0.84, 0.45));
+  } else if (uGlyph == 5) {  // empty star: an outline
+    o = Over(o, c, abs(sdStar5(p - vec2(0.0, -0.06), 0.92, 0.45)) - 0.07);
+  } else if (uGlyph == 6) {  // play
+    o = Over(o, c, sdTriangle(p, vec2(-0.5, -0.7), vec2(0.72, 0.0), vec2(-0.5, 0.7)) - 0.06);
+  } else if (uGlyph == 7) {  // music: a quaver
+    float d = length((p - vec2(-0.22, -0.55)) * vec2(1.0, 1.35)) - 0.3;
+    d = min(d, sdSegment(p, vec2(0.06, -0.5), vec2(0.06, 0.72)) - 0.07);
+    d = min(d, sdSegment(p, vec2(0.06, 0.72), vec2(0.5, 0.36)) - 0.08);
+    o = Over(o, c, d);
+  } else if (uGlyph == 8) {  // effects: a speaker with two waves
+    float d = sdBox(p - vec2(-0.58, 0.0), vec2(0.16, 0.22), 0.04);
+    d = min(d, sdTriangle(p, vec2(-0.46, -0.22), vec2(-0.05, -0.62), vec2(-0.05, 0.62)) - 0.03);
+    d = min(d, sdTriangle(p, vec2(-0.46, -0.22), vec2(-0.05, 0.62), vec2(-0.46, 0.22)) - 0.03);
+    vec2 q = p - vec2(-0.05, 0.0);
+    float wedge = q.x - abs(q.y) * 0.75;
+    float waves = min(abs(length(q) - 0.42), abs(length(q) - 0.74)) - 0.07;
+    d = min(d, max(waves, -wedge));
+    o = Over(o, c, d);
+  }
+  return o;
+}
+
 void main() {
   if (uFillMethod == 1 && vLocal.x > uFill) discard;
   if (uFillMethod == 2 && vLocal.y > uFill) discard;
@@ -48,19 +154,50 @@ void main() {
     if (a < 0.0) a += 6.2831853;
     if (a / 6.2831853 > uFill) discard;
   }
+  if (uShape == 5) {
+    float hs = max(min(uBox.z, uBox.w), 1.0);
+    gPx = 1.0 / hs;
+    vec4 g = GlyphColor((vPix - uBox.xy) / hs, uColor.rgb);
+    if (g.a <= 0.0) discard;
+    fragColor = vec4(g.rgb, g.a * uColor.a);
+    return;
+  }
   float alpha = 1.0;
-  if (uShape != 0) {
+  vec4 c = texture(uTex, vUv) * uColor;
+  if (uShape == 1 || uShape == 2) {
     vec2 d = (vLocal - 0.5) * 2.0;
     float r = length(d);
     float px = 2.0 / max(min(uSize.x, uSize.y), 1.0);
     alpha = clamp((1.0 - r) / px, 0.0, 1.0);
     if (uShape == 2) alpha *= clamp((r - 0.78) / px, 0.0, 1.0);
-    if (alpha <= 0.0) discard;
+  } else if (uShape == 3) {
+    float d = sdBox(vPix - uBox.xy, uBox.zw, uRadius);
+    alpha = clamp(0.5 - d, 0.0, 1.0);
+    if (uBorder > 0.0) {
+      float inner = clamp(0.5 - (d + uBorder), 0.0, 1.0);
+      // Fill inside, border along the edge; a clear fill leaves only the border (a ring).
+      vec4 b = uBorderColor;
+      float fa = c.a * inner, ba = b.a * (1.0 - inner);
+      float a = fa + ba;
+      c = vec4(a > 0.0 ? (c.rgb * fa + b.rgb * ba) / a : c.rgb, a);
+    }
+    c.rgb *= 1.0 + uShade * (vLocal.y - 0.5);
+  } else if (uShape == 4) {
+    float d = sdBox(vPix - uBox.xy, uBox.zw, uRadius);
+    alpha = 1.0 - smoothstep(-uSoft, uSoft, d);
   }
-  vec4 c = texture(uTex, vUv) * uColor;
+  if (alpha <= 0.0) discard;
   fragColor = vec4(c.rgb, c.a * alpha);
 }
 )";
+
+int GlyphCode(const std::string& g) {
+  static const char* kGlyphs[] = {"coin",      "lock", "pause", "settings", "star",
+                                  "starEmpty", "play", "music", "effects"};
+  for (int i = 0; i < int(std::size(kGlyphs)); ++i)
+    if (g == kGlyphs[i]) return i;
+  return -1;
+}
 
 Color Mul(Color c, float k) {
   return {c.r * k, c.g * k, c.b * k, c.a};
@@ -134,6 +271,13 @@ void UiRenderer::End() {
   }
 }
 
+void UiRenderer::SetShape(Shape shape, const UiRect& box, float radius, float soft) {
+  quad_.Set("uShape", int(shape));
+  quad_.Set("uBox", box.x + box.w * 0.5f, box.y + box.h * 0.5f, box.w * 0.5f, box.h * 0.5f);
+  quad_.Set("uRadius", std::clamp(radius, 0.0f, std::min(box.w, box.h) * 0.5f));
+  quad_.Set("uSoft", std::max(soft, 0.5f));
+}
+
 void UiRenderer::Rect(const UiRect& r, Color c, GLuint texture, int fillMethod, float fill,
                       Shape shape) {
   if (r.w <= 0 || r.h <= 0 || c.a <= 0) return;
@@ -146,6 +290,58 @@ void UiRenderer::Rect(const UiRect& r, Color c, GLuint texture, int fillMethod, 
   quad_.Set("uFill", fill);
   quad_.Set("uShape", int(shape));
   quad_.Set("uSize", Vec2{r.w, r.h});
+  quad_.Set("uBorder", 0.0f);
+  quad_.Set("uShade", 0.0f);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  ++DrawCounter::calls;
+}
+
+void UiRenderer::RoundBox(const UiRect& r, Color fill, float radius, float border,
+                          Color borderColor, float shade, GLuint texture, int fillMethod,
+                          float fill01) {
+  if (r.w <= 0 || r.h <= 0 || (fill.a <= 0 && (border <= 0 || borderColor.a <= 0))) return;
+  if (fillMethod != 0 && fill01 <= 0) return;
+  if (radius <= 0 && border <= 0 && shade == 0) return Rect(r, fill, texture, fillMethod, fill01);
+  glBindTexture(GL_TEXTURE_2D, texture ? texture : sprites_.white());
+  quad_.Set("uRect", r.x, r.y, r.w, r.h);
+  quad_.Set("uUv", 0, 0, 1, 1);
+  quad_.Set("uColor", fill);
+  quad_.Set("uFillMethod", fillMethod);
+  quad_.Set("uFill", fill01);
+  quad_.Set("uSize", Vec2{r.w, r.h});
+  SetShape(Shape::RoundBox, r, radius, 0);
+  quad_.Set("uBorder", border);
+  quad_.Set("uBorderColor", borderColor);
+  quad_.Set("uShade", shade);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  ++DrawCounter::calls;
+}
+
+void UiRenderer::Shadow(const UiRect& r, Color c, float radius, float blur) {
+  if (r.w <= 0 || r.h <= 0 || c.a <= 0 || blur <= 0) return;
+  UiRect q{r.x - blur, r.y - blur, r.w + 2 * blur, r.h + 2 * blur};
+  glBindTexture(GL_TEXTURE_2D, sprites_.white());
+  quad_.Set("uRect", q.x, q.y, q.w, q.h);
+  quad_.Set("uUv", 0, 0, 1, 1);
+  quad_.Set("uColor", c);
+  quad_.Set("uFillMethod", 0);
+  SetShape(Shape::Shadow, r, radius, blur);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  ++DrawCounter::calls;
+}
+
+void UiRenderer::Glyph(const UiRect& r, const std::string& glyph, Color c) {
+  int code = GlyphCode(glyph);
+  if (code < 0 || r.w <= 0 || r.h <= 0 || c.a <= 0) return;
+  float side = std::min(r.w, r.h);
+  UiRect sq{r.x + (r.w - side) * 0.5f, r.y + (r.h - side) * 0.5f, side, side};
+  glBindTexture(GL_TEXTURE_2D, sprites_.white());
+  quad_.Set("uRect", sq.x, sq.y, sq.w, sq.h);
+  quad_.Set("uUv", 0, 0, 1, 1);
+  quad_.Set("uColor", c);
+  quad_.Set("uFillMethod", 0);
+  SetShape(Shape::Glyph, sq, 0, 0);
+  quad_.Set("uGlyph", code);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   ++DrawCounter::calls;
 }
@@ -204,19 +400,34 @@ Vec2 UiRenderer::Measure(const std::string& text, float pixelSize) {
 }
 
 void UiRenderer::Label(const UiRect& r, const std::string& text, float pixelSize,
-                       const std::string& align, Color c) {
+                       const std::string& align, Color c, float zoom) {
   if (!hasFont() || text.empty() || c.a <= 0 || pixelSize < 1) return;
   int px = std::clamp(int(std::lround(pixelSize)), 4, 400);
   int code = AlignCode(align);
-  int wrap = r.w >= 1 ? int(std::ceil(r.w)) : 0;
+  // Laid out at full size, then zoomed as a picture: a dialog growing into place would
+  // otherwise render its texts at a new size every frame.
+  UiRect full = r;
+  if (zoom != 1 && zoom > 0) {
+    Vec2 c0 = r.center();
+    full = {c0.x - r.w * 0.5f / zoom, c0.y - r.h * 0.5f / zoom, r.w / zoom, r.h / zoom};
+  }
+  int wrap = full.w >= 1 ? int(std::ceil(full.w)) : 0;
   const TextEntry* e = TextTexture(text, px, wrap, code);
   if (!e || e->w <= 0) return;
   float w = float(e->w), h = float(e->h);
-  float x = code == 0 ? r.x : code == 2 ? r.x + r.w - w : r.x + (r.w - w) * 0.5f;
-  float y = r.y + (r.h - h) * 0.5f;
-  // Whole pixels keep glyphs crisp.
-  x = std::round(x);
-  y = std::round(y);
+  float x = code == 0 ? full.x : code == 2 ? full.x + full.w - w : full.x + (full.w - w) * 0.5f;
+  float y = full.y + (full.h - h) * 0.5f;
+  if (zoom != 1 && zoom > 0) {
+    Vec2 c0 = r.center();
+    x = c0.x + (x - c0.x) * zoom;
+    y = c0.y + (y - c0.y) * zoom;
+    w *= zoom;
+    h *= zoom;
+  } else {
+    // Whole pixels keep glyphs crisp.
+    x = std::round(x);
+    y = std::round(y);
+  }
   glBindTexture(GL_TEXTURE_2D, e->tex);
   quad_.Set("uRect", x, y, w, h);
   quad_.Set("uUv", 0, 1, 1, 0);  // surfaces store the top row first
@@ -239,69 +450,154 @@ Color UiRenderer::Tint(const GameObject& g, Color c, const UiPointer& pointer) c
   return c;
 }
 
-void UiRenderer::FocusRing(const UiLayout& layout) {
-  const Component* f = UiFocus::Get().focused();
-  const UiNode* n = f ? layout.Find(f->gameObject()) : nullptr;
-  if (!n) return;
-  // A bright frame just outside the widget, thick enough to see across a room.
-  float t = std::max(2.0f, 4.0f * n->scale), gap = std::max(2.0f, 3.0f * n->scale);
-  UiRect r{n->screen.x - gap - t, n->screen.y - gap - t, n->screen.w + 2 * (gap + t),
-           n->screen.h + 2 * (gap + t)};
-  const Color c{1.0f, 0.85f, 0.2f, 1};
-  Rect({r.x, r.y, r.w, t}, c);
-  Rect({r.x, r.y + r.h - t, r.w, t}, c);
-  Rect({r.x, r.y, t, r.h}, c);
-  Rect({r.x + r.w - t, r.y, t, r.h}, c);
+void UiRenderer::FocusRing(const UiRect& w, float scale, float radius, float alpha) {
+  const UiTheme& theme = CurrentUiTheme();
+  // A bright rounded frame just outside the widget, thick enough to see across a room.
+  float t = std::max(2.0f, theme.focusWidth * scale), gap = std::max(2.0f, theme.focusGap * scale);
+  UiRect r{w.x - gap - t, w.y - gap - t, w.w + 2 * (gap + t), w.h + 2 * (gap + t)};
+  Color c = theme.focusColor;
+  c.a *= alpha;
+  RoundBox(r, {0, 0, 0, 0}, radius > 0 ? radius + gap + t : 0, t, c);
 }
 
-void UiRenderer::SliderVisual(const Slider& s, const UiRect& r, bool dragging) {
+void UiRenderer::SliderVisual(const Slider& s, const UiRect& r, float scale, float alpha,
+                              bool dragging) {
+  const UiTheme& theme = CurrentUiTheme();
+  auto faded = [alpha](Color c) { return Color{c.r, c.g, c.b, c.a * alpha}; };
   float t = Clamp01(s.normalizedValue());
-  float bandH = std::max(4.0f, r.h * 0.4f);
+  float bandH = std::max(4.0f, r.h * 0.36f);
   UiRect band{r.x, r.y + (r.h - bandH) * 0.5f, r.w, bandH};
-  Rect(band, {0.1f, 0.1f, 0.12f, 0.6f});
-  Rect({band.x, band.y, band.w * t, band.h},
-       s.interactable ? Color{0.3f, 0.68f, 1, 1} : Color{0.5f, 0.5f, 0.55f, 1});
+  RoundBox(band, faded(theme.sliderTrack), bandH * 0.5f);
+  Color fill = s.interactable ? theme.sliderFill : Color{0.5f, 0.5f, 0.55f, 1};
+  if (t > 0)
+    RoundBox({band.x, band.y, std::max(bandH, band.w * t), band.h}, faded(fill), bandH * 0.5f);
   float d = std::max(8.0f, r.h);
   UiRect handle{r.x + r.w * t - d * 0.5f, r.y + (r.h - d) * 0.5f, d, d};
-  Color hc = dragging ? Color{0.85f, 0.9f, 1, 1} : Color{1, 1, 1, 1};
-  if (!s.interactable) hc.a = 0.5f;
-  Rect(handle, hc, 0, 0, 1, Shape::Ellipse);
+  Shadow({handle.x, handle.y - 2 * scale, handle.w, handle.h}, {0, 0, 0, 0.35f * alpha}, d * 0.5f,
+         std::max(2.0f, 4 * scale));
+  Color hc = theme.sliderHandle;
+  if (dragging) hc = Mul(hc, 0.88f);
+  if (!s.interactable) hc.a *= 0.5f;
+  RoundBox(handle, faded(hc), d * 0.5f, std::max(1.0f, 2 * scale), faded(fill), 0.15f);
 }
 
-void UiRenderer::Canvases(const UiLayout& layout, const UiPointer& pointer) {
+namespace {
+
+// Where a transition puts a laid-out point: p * scale + offset.
+struct Placement {
+  int depth = -1;
+  float scale = 1, alpha = 1;
+  Vec2 offset{0, 0};
+  UiRect Apply(const UiRect& r) const {
+    return {r.x * scale + offset.x, r.y * scale + offset.y, r.w * scale, r.h * scale};
+  }
+};
+
+bool CoversCanvas(const UiNode& n, const UiLayout& layout) {
+  Vec2 w = layout.windowSize();
+  return n.screen.w >= w.x * 0.95f && n.screen.h >= w.y * 0.95f;
+}
+
+}  // namespace
+
+void UiRenderer::Canvases(const UiLayout& layout, const UiPointer& pointer, double now) {
+  const UiTheme& theme = CurrentUiTheme();
   // The focus follows screens opening and closing before anything is drawn with it.
   UiFocus::Get().Refresh(layout);
+  transitions_.Update(layout, now, theme.transitionSeconds, theme.transitionFromScale);
+  animating_ = false;
   // A slider's own track and handle go over its children, which are its frame and labels.
   struct Pending {
     const Slider* slider;
     UiRect rect;
+    float scale, alpha;
     int depth;
     const Canvas* canvas;
   };
   std::vector<Pending> pending;
   auto flush = [&](int depth, const Canvas* canvas) {
     while (!pending.empty() && (pending.back().depth >= depth || pending.back().canvas != canvas)) {
-      SliderVisual(*pending.back().slider, pending.back().rect,
-                   pointer.dragging() == pending.back().slider);
+      const Pending& p = pending.back();
+      SliderVisual(*p.slider, p.rect, p.scale, p.alpha, pointer.dragging() == p.slider);
       pending.pop_back();
     }
   };
+  std::vector<Placement> placed{Placement{}};
+  const Component* focused = UiFocus::Get().focused();
+  struct {
+    UiRect rect;
+    float scale = 1, radius = 0, alpha = 1;
+    bool found = false;
+  } focus;
   for (const UiNode& n : layout.nodes()) {
     flush(n.depth, n.canvas);
+    while (placed.size() > 1 && placed.back().depth >= n.depth) placed.pop_back();
     const GameObject& g = *n.object;
+    if (const UiTransition* tr = g.GetComponent<UiTransition>(); tr && tr->enabled()) {
+      UiAppearance a = transitions_.Of(&g);
+      if (!a.done()) {
+        animating_ = true;
+        const Placement& outer = placed.back();
+        Vec2 c = n.screen.center();
+        Placement p;
+        p.depth = n.depth;
+        p.scale = a.scale * outer.scale;
+        p.alpha = a.alpha * outer.alpha;
+        p.offset = {c.x * (1 - a.scale) * outer.scale + outer.offset.x,
+                    c.y * (1 - a.scale) * outer.scale + outer.offset.y};
+        placed.push_back(p);
+      }
+    }
+    const Placement& at = placed.back();
+    const UiRect drawn = at.Apply(n.screen);
+    const float scale = n.scale * at.scale;
+    float radius = 0;
+    const bool onButton = g.GetComponent<Button>() != nullptr;
     for (const Image* img : g.GetComponents<Image>()) {
       if (!img->enabled()) continue;
       GLuint tex = img->sprite ? sprites_.Get(img->sprite, false) : 0;
-      Rect(n.screen, Tint(g, img->color, pointer), tex, img->fillMethod, img->fillAmount());
+      const bool backdrop = CoversCanvas(n, layout);
+      const UiStyle& st = theme.Style(img->style, ImageKind(*img, onButton, backdrop));
+      // A backdrop fades with its dialog but keeps covering the screen.
+      const UiRect r = backdrop ? n.screen : drawn;
+      Color c = Tint(g, img->color, pointer);
+      c.a *= at.alpha;
+      radius = st.radius * scale;
+      if (st.shadow > 0 && img->fillMethod == 0) {
+        Color sc = st.shadowColor;
+        sc.a *= c.a;
+        Shadow({r.x + st.shadowOffset.x * scale, r.y + st.shadowOffset.y * scale, r.w, r.h}, sc,
+               radius, st.shadow * scale);
+      }
+      Color bc = st.borderColor;
+      bc.a *= at.alpha;
+      RoundBox(r, c, radius, st.border * scale, bc, st.shade, tex, img->fillMethod,
+               img->fillAmount());
+    }
+    for (const Icon* icon : g.GetComponents<Icon>()) {
+      if (!icon->enabled()) continue;
+      Color c = icon->color;
+      c.a *= at.alpha;
+      Glyph(drawn, icon->glyph, c);
     }
     if (const Slider* s = g.GetComponent<Slider>(); s && s->enabled())
-      pending.push_back({s, n.screen, n.depth, n.canvas});
+      pending.push_back({s, drawn, scale, at.alpha, n.depth, n.canvas});
     for (const Text* t : g.GetComponents<Text>())
-      if (t->enabled())
-        Label(n.screen, t->text, float(t->fontSize) * n.scale, t->alignment, t->color);
+      if (t->enabled()) {
+        Color c = t->color;
+        c.a *= at.alpha;
+        Label(drawn, t->text, float(t->fontSize) * n.scale, t->alignment, c, at.scale);
+      }
+    if (focused && focused->gameObject() == &g) {
+      focus.rect = drawn;
+      focus.scale = scale;
+      focus.radius = radius;
+      focus.alpha = at.alpha;
+      focus.found = true;
+    }
   }
   flush(-1, nullptr);
-  FocusRing(layout);
+  if (focus.found) FocusRing(focus.rect, focus.scale, focus.radius, focus.alpha);
 }
 
 }  // namespace engine::render

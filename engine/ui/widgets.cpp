@@ -133,9 +133,25 @@ HAULER_COMPONENT(Image) {
       .Field("sprite", &Image::sprite)
       .Field("fillMethod", &Image::fillMethod)
       .Field("fillAmount", &Image::fillAmount_)
+      .Field("style", &Image::style)
       .Probe("fillAmount", [](const Image& i) { return i.fillAmount(); })
       .Field("raycastTarget", &Image::raycastTarget);
 }
+
+bool Icon::Known(const std::string& g) {
+  for (const char* k :
+       {"coin", "lock", "pause", "settings", "star", "starEmpty", "play", "music", "effects"})
+    if (g == k) return true;
+  return false;
+}
+
+HAULER_COMPONENT(Icon) {
+  t.Field("glyph", &Icon::glyph)
+      .Field("color", &Icon::color)
+      .Field("raycastTarget", &Icon::raycastTarget);
+}
+
+HAULER_COMPONENT(UiTransition) {}
 
 HAULER_COMPONENT(Slider) {
   t.Field("minValue", &Slider::minValue)

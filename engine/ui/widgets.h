@@ -47,6 +47,8 @@ class Image : public Graphic {
   enum class FillMethod { None = 0, Horizontal = 1, Vertical = 2, Radial = 3 };
   std::shared_ptr<Texture> sprite;
   int fillMethod = 0;
+  // A style of the UI theme (rounded panel, button, bar, ...); empty picks one by kind.
+  std::string style;
 
   // Scene data writes fillAmount_ directly, so reads clamp too; NaN reads as empty.
   float fillAmount() const { return fillAmount_ >= 0 ? (fillAmount_ < 1 ? fillAmount_ : 1) : 0; }
@@ -57,6 +59,18 @@ class Image : public Graphic {
 
   float fillAmount_ = 1.0f;  // kept in 0..1; set through SetFillAmount
 };
+
+// A glyph drawn as vector shapes in the theme's look: coin, lock, pause, settings, star,
+// starEmpty, play, music, effects. It fills the largest square inside its rectangle.
+class Icon : public Graphic {
+ public:
+  std::string glyph = "star";
+  static bool Known(const std::string& glyph);
+};
+
+// Marks a dialog that fades and grows into place when it opens. Drawing only: it runs on real
+// time and the dialog's widgets take clicks and keys from its first frame.
+class UiTransition : public Component {};
 
 // A bound call: object path + component type + operation + optional argument.
 struct Binding {
