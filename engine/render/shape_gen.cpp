@@ -170,7 +170,7 @@ MeshData OwnMesh(const MeshShape& s, bool detail, std::vector<const MeshShape*>&
   if (s.shape == "lathe")
     return MakeLathe(s.points, s.closed, Steps(s.segments, detail), s.ridges, s.ridgeDepth);
   if (s.shape == "extrude") return MakeExtrude(s.points);
-  if (s.shape == "rock") return MakeRock(Steps(s.segments, detail), s.seed, s.roughness);
+  if (s.shape == "rock") return MakeRock(Steps(s.segments, detail), s.seed, s.roughness, s.smooth);
   auto named = FindMeshShape(s.shape);
   if (!named || std::find(stack.begin(), stack.end(), named.get()) != stack.end()) return {};
   stack.push_back(named.get());
@@ -270,7 +270,7 @@ MeshData MakeExtrude(const std::vector<Vec2>& outline) {
   return m;
 }
 
-MeshData MakeRock(int segments, int seed, float roughness) {
+MeshData MakeRock(int segments, int seed, float roughness, bool smooth) {
   MeshData m;
   const int around = std::clamp(segments, 4, 128), rings = std::max(3, around / 2);
   const float rough = std::clamp(roughness, 0.0f, 0.9f);
@@ -289,11 +289,46 @@ MeshData MakeRock(int segments, int seed, float roughness) {
     }
   }
   auto at = [&](int j, int i) { return grid[size_t(j * (around + 1) + i)]; };
+  if (!smooth) {
+    for (int j = 0; j < rings; ++j)
+      for (int i = 0; i < around; ++i) {
+        Vec3 a = at(j, i), b = at(j, i + 1), c = at(j + 1, i + 1), d = at(j + 1, i);
+        if (j > 0) FacetTri(m, a, b, c, {0, 0, 0});
+        if (j < rings - 1) FacetTri(m, a, c, d, {0, 0, 0});
+      }
+    return m;
+  }
+  // Smooth: shared points whose normals sum the faces round them; the seam column and each pole
+  // are one point, so their sums are pooled.
+  std::vector<Vec3> normal(grid.size(), Vec3{0, 0, 0});
+  auto slot = [&](int j, int i) {
+    if (j == 0) return size_t(0);
+    if (j == rings) return size_t(rings * (around + 1));
+    return size_t(j * (around + 1) + (i == around ? 0 : i));
+  };
+  auto face = [&](int j0, int i0, int j1, int i1, int j2, int i2) {
+    Vec3 n = Cross(at(j1, i1) - at(j0, i0), at(j2, i2) - at(j0, i0));
+    if (Dot(n, at(j0, i0) + at(j1, i1) + at(j2, i2)) < 0) n = n * -1.0f;
+    for (auto [j, i] : {std::pair{j0, i0}, std::pair{j1, i1}, std::pair{j2, i2}})
+      normal[slot(j, i)] = normal[slot(j, i)] + n;
+  };
   for (int j = 0; j < rings; ++j)
     for (int i = 0; i < around; ++i) {
-      Vec3 a = at(j, i), b = at(j, i + 1), c = at(j + 1, i + 1), d = at(j + 1, i);
-      if (j > 0) FacetTri(m, a, b, c, {0, 0, 0});
-      if (j < rings - 1) FacetTri(m, a, c, d, {0, 0, 0});
+      if (j > 0) face(j, i, j, i + 1, j + 1, i + 1);
+      if (j < rings - 1) face(j, i, j + 1, i + 1, j + 1, i);
+    }
+  for (int j = 0; j <= rings; ++j)
+    for (int i = 0; i <= around; ++i) {
+      Vec3 p = at(j, i), n = normal[slot(j, i)];
+      n = Length(n) > 1e-12f ? Normalized(n) : Normalized(p);
+      Push(m, p, n, float(i) / float(around), float(j) / float(rings));
+    }
+  auto idx = [&](int j, int i) { return static_cast<uint32_t>(j * (around + 1) + i); };
+  for (int j = 0; j < rings; ++j)
+    for (int i = 0; i < around; ++i) {
+      Vec3 out = Normalized(at(j, i) + at(j + 1, i + 1));
+      if (j > 0) Tri(m, idx(j, i), idx(j, i + 1), idx(j + 1, i + 1), out);
+      if (j < rings - 1) Tri(m, idx(j, i), idx(j + 1, i + 1), idx(j + 1, i), out);
     }
   return m;
 }

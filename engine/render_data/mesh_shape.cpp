@@ -53,6 +53,8 @@ void Read(const nlohmann::json& j, LoadContext& ctx, MeshShape& out, const std::
       FieldCodec<int>::Read(v, ctx, out.ridges);
     } else if (k == "ridgeDepth") {
       FieldCodec<float>::Read(v, ctx, out.ridgeDepth);
+    } else if (k == "smooth") {
+      FieldCodec<bool>::Read(v, ctx, out.smooth);
     } else if (k == "seed") {
       FieldCodec<int>::Read(v, ctx, out.seed);
     } else if (k == "roughness") {

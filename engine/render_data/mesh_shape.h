@@ -28,6 +28,7 @@ struct MeshShape {
   float ridgeDepth = 0;
   int seed = 1;  // rock: its noise
   float roughness = 0.3f;
+  bool smooth = false;  // rock: rounded instead of faceted (dunes, drifts)
   // Placement of this shape among its parent's parts.
   Vec3 position = {0, 0, 0};
   Vec3 rotation = {0, 0, 0};  // Euler degrees

@@ -3,6 +3,7 @@
 // level that can be played; a vehicle with all its trigger parts for every vehicle number).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <set>
 
@@ -110,8 +111,8 @@ TEST_F(MissionScene, GameplayHasAnEntryForEveryPlayableLevelAndVehicle) {
   // Start poses differ, so a level is recognised by where the truck stands.
   std::set<std::tuple<float, float, float>> poses;
   for (auto& p : lm->playerposition) {
-    engine::Vec3 v = p->transform.localPosition();
-    poses.insert({v.x, v.z, p->transform.localEulerAngles().y});
+    engine::Vec3 v = p->transform.position();
+    poses.insert({std::round(v.x), std::round(v.z), std::round(p->transform.eulerAngles().y)});
   }
   EXPECT_EQ(poses.size(), 11u);
 

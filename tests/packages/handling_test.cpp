@@ -6,6 +6,8 @@
 #include "engine/engine.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/pivot_joint.h"
+#include "engine/physics/wheel_collider.h"
 #include "packages/vehicle/ActivePlayerVehicle.h"
 #include "packages/vehicle/CarController.h"
 #include "packages/vehicle/Handling.h"
@@ -70,6 +72,67 @@ TEST(HandlingLoad, WhatACarCarriesWeighsOnItAndRaisesItsCentreOfMass) {
   tick();
   EXPECT_FLOAT_EQ(rb->mass, 6000);
   EXPECT_FLOAT_EQ(rb->centerOfMass.y, 1);
+  engine::ResetAll();
+}
+
+// A truck with its cargo on a trailer: whether the trailer is locked to it (kinematic, carried
+// along) or hanging on its hitch, the cargo presses on the truck's wheels once, and a hitched
+// trailer's own weight comes through the hitch.
+TEST(HandlingLoad, CargoOnAHitchedTrailerWeighsOnTheWheelsOnce) {
+  constexpr float kTruck = 6000, kTrailer = 1500, kItem = 1000, g = 9.81f;
+  for (bool hitched : {false, true}) {
+    engine::ResetAll();
+    auto& e = engine::Engine::Get();
+    auto* ground = e.CreateObject("Ground");
+    ground->transform.SetLocalPosition({0, -0.5f, 0});
+    ground->AddComponent<engine::BoxCollider>()->size = {100, 1, 100};
+    auto* truck = e.CreateObject("Truck");
+    truck->transform.SetLocalPosition({0, 0.1f, 0});
+    auto* rb = truck->AddComponent<engine::Rigidbody>();
+    rb->mass = kTruck;
+    auto* body = truck->AddComponent<engine::BoxCollider>();
+    body->size = {2, 1, 6};
+    body->center = {0, 1.2f, 0};
+    std::vector<engine::WheelCollider*> wheels;
+    for (float x : {-1.0f, 1.0f})
+      for (float z : {-2.5f, 2.5f}) {
+        auto* w = e.CreateObject("Wheel", truck);
+        w->transform.SetLocalPosition({x, 0.5f, z});
+        auto* wc = w->AddComponent<engine::WheelCollider>();
+        wc->radius = 0.5f;
+        wc->suspensionDistance = 0.3f;
+        wc->spring = 200000;
+        wc->damper = 20000;
+        wheels.push_back(wc);
+      }
+    auto* trailer = e.CreateObject("Trailer", truck);
+    trailer->transform.SetLocalPosition({0, 2.2f, -5});
+    auto* trb = trailer->AddComponent<engine::Rigidbody>();
+    trb->mass = kTrailer;
+    trb->isKinematic = !hitched;
+    trailer->AddComponent<engine::BoxCollider>()->size = {2.5f, 0.2f, 6};
+    auto* hitch = trailer->AddComponent<engine::PivotJoint>();
+    hitch->connectedBody = rb;
+    hitch->anchor = {0, 0, 3};
+    auto* cargo = e.CreateObject("Cargo", trailer);
+    for (float z : {-1.5f, 1.5f}) {
+      auto* item = e.CreateObject("Item", cargo);
+      item->transform.SetLocalPosition({0, 0.8f, z});
+      item->AddComponent<engine::BoxCollider>()->size = {1.5f, 1.2f, 2.5f};
+    }
+    auto* c = truck->AddComponent<vehicle::CarController>();
+    c->load = cargo;
+    c->loadMass = kItem;
+    for (int i = 0; i < 240; ++i) e.Tick(1 / 60.f);
+    float pressed = 0;
+    for (auto* w : wheels) {
+      engine::WheelHit hit;
+      if (w->GetGroundHit(hit)) pressed += hit.force;
+    }
+    ASSERT_EQ(hitch->holding(), hitched);
+    float expected = kTruck + 2 * kItem + (hitched ? kTrailer : 0);
+    EXPECT_NEAR(pressed / g, expected, expected * 0.03f) << (hitched ? "hitched" : "locked");
+  }
   engine::ResetAll();
 }
 

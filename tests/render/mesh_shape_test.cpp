@@ -65,6 +65,7 @@ TEST(MeshShapes, GeneratedSolidsFaceOutwards) {
       {"cone", engine::render::MakeLathe(cone, false, 12, 0, 0), true},
       {"tiers", engine::render::MakeLathe(tiers, false, 12, 6, 0.05f), false},
       {"rock", engine::render::MakeRock(12, 7, 0.4f), true},
+      {"smooth rock", engine::render::MakeRock(12, 7, 0.4f, true), true},
       {"L outline", engine::render::MakeExtrude(ell), false},
   };
   for (const Case& c : cases) {
@@ -75,7 +76,7 @@ TEST(MeshShapes, GeneratedSolidsFaceOutwards) {
     EXPECT_EQ(f.inward, 0);
   }
   // The L's caps cover exactly its area (0.64 each), sides 4.0 x depth 1.
-  Faults l = Check(cases[4].mesh, false);
+  Faults l = Check(cases[5].mesh, false);
   EXPECT_NEAR(l.area, 2 * 0.64 + 4.0, 1e-4);
 }
 

@@ -1,6 +1,6 @@
-// Level 1 in the three environments under Xvfb: the ground itself differs (grass, snow, sand),
-// not only the sky. Screenshots of the real hauler binary; the lower half of the view is mostly
-// ground, so its mean colour tells the environments apart.
+// Level 3 (its intro shot over the roadside lay-by) in the three environments under Xvfb: the
+// ground itself differs (grass, snow, sand), not only the sky. Screenshots of the real hauler
+// binary; the lower half of the view is mostly ground, so its mean colour tells them apart.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -27,13 +27,13 @@ int Run(const std::string& command) {
 Mean GroundOf(int environment, const std::filesystem::path& dir) {
   std::filesystem::create_directories(dir / "data");
   shots::StoreValues store = {
-      {"Mode", std::string("challange")}, {"LEVEL", 1}, {"selectMode", environment}};
+      {"Mode", std::string("challange")}, {"LEVEL", 3}, {"selectMode", environment}};
   std::ofstream(dir / "setup.script") << shots::ScriptLines(store);
   const std::string data = "'" + (dir / "data").string() + "'";
   EXPECT_EQ(Run(std::string(HAULER_BIN) + " --headless --script '" +
                 (dir / "setup.script").string() + "' --data-dir " + data + " > /dev/null 2>&1"),
             0);
-  const auto png = dir / ("level1-" + std::to_string(environment) + ".png");
+  const auto png = dir / ("level3-" + std::to_string(environment) + ".png");
   EXPECT_EQ(Run(std::string(HAULER_BIN) + " --scene 2 --data-dir " + data + " --screenshot '" +
                 png.string() + "' --at 4 > '" + (dir / "player.log").string() + "' 2>&1"),
             0);
@@ -52,14 +52,15 @@ Mean GroundOf(int environment, const std::filesystem::path& dir) {
   return m;
 }
 
-TEST(EnvironmentGround, LevelOneLooksLikeGrassSnowAndSand) {
+TEST(EnvironmentGround, LevelThreeLooksLikeGrassSnowAndSand) {
   if (!engine::render::DisplayAvailable()) GTEST_SKIP() << "no display";
   const auto dir =
       std::filesystem::temp_directory_path() / ("hauler-ground-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   const Mean normal = GroundOf(0, dir), snow = GroundOf(1, dir), desert = GroundOf(2, dir);
   auto show = [](const Mean& m) {
-    return std::to_string(int(m.r)) + "," + std::to_string(int(m.g)) + "," + std::to_string(int(m.b));
+    return std::to_string(int(m.r)) + "," + std::to_string(int(m.g)) + "," +
+           std::to_string(int(m.b));
   };
   SCOPED_TRACE("normal " + show(normal) + ", snow " + show(snow) + ", desert " + show(desert));
   EXPECT_GT(normal.g, normal.r + 5) << "grass is green";
