@@ -7,6 +7,7 @@
 #include "app/startup.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/navigation/nav_mesh.h"
 #include "engine/run_log.h"
 #include "engine/store/store.h"
 
@@ -87,6 +88,9 @@ int main(int argc, char** argv) {
       });
       // A shown ad waits for the player to close it.
       app::InstallAdCard(true);
+      // The free-drive map's navigation mesh takes longer than a frame to bake: the player bakes
+      // off the main thread and the walkers start when it is done.
+      engine::NavMesh::backgroundBake = true;
       engine::render::PlayerOptions p;
       p.width = options->width;
       p.height = options->height;
