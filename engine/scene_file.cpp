@@ -414,6 +414,20 @@ SceneBuild BuildTree(const json& j, const std::string& file, bool singleObject) 
   return out;
 }
 
+// A scene document of our own: each root's part of it is freed once built, so its memory is
+// reused for the objects that follow instead of all handed back at the end.
+SceneBuild BuildScene(json doc, const std::string& file) {
+  SceneBuild out;
+  TreeBuilder b(file);
+  SceneObjects(doc, file);  // checked
+  for (auto& o : doc["objects"]) {
+    out.roots.push_back(b.BuildObject(o, "", nullptr));
+    o = json();
+  }
+  b.ResolvePending(out.roots);
+  return out;
+}
+
 // Objects written in a document (a prefab instance counts as one plus what it appends): the
 // measure of work a background load reports its progress by.
 int CountObjects(const json& j) {
@@ -509,7 +523,7 @@ void SetContentDir(std::filesystem::path dir) {
 
 SceneBuild SceneBuilder::FromText(const std::string& text, const std::string& file) {
   try {
-    return BuildTree(ParseJson(text, file), file, false);
+    return BuildScene(ParseJson(text, file), file);
   } catch (const Failure& f) {
     SceneBuild out;
     out.error = f.message;
