@@ -7,13 +7,18 @@
 #include "app/startup.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/navigation/nav_mesh.h"
 #include "engine/run_log.h"
 #include "engine/store/store.h"
 
 #ifdef HAULER_HAS_DESKTOP
+#include "app/attract_mode.h"
 #include "app/desktop/ad_overlay.h"
+#include "app/desktop/demo_caption.h"
 #include "engine/render/overlay.h"
 #include "engine/render/player.h"
+#include "engine/render/player_requests.h"
+#include "engine/time.h"
 #include "packages/services/ad_sim.h"
 #include "packages/vehicle/TouchControls.h"
 #endif
@@ -66,16 +71,26 @@ int main(int argc, char** argv) {
 #endif
     } else {
 #ifdef HAULER_HAS_DESKTOP
+      // Idle on the main menu, the autopilot plays a demo; not while measuring frame times.
+      auto attract = std::make_shared<app::AttractMode>(
+          options->benchFrames > 0 ? 0 : app::AttractIdleSeconds());
+      engine::render::InputHook() = [attract](bool press) { return attract->OnInput(press); };
+      engine::Engine::Get().hooks.frameEnd.push_back(
+          [attract] { attract->Update(engine::Time::unscaledDeltaTime); });
       // The on-screen driving controls follow whatever the touch-control canvas chose.
-      engine::render::SetOverlayDrawer([](engine::render::OverlayCanvas& c) {
+      engine::render::SetOverlayDrawer([attract](engine::render::OverlayCanvas& c) {
         auto* tc = engine::FindObjectOfType<vehicle::TouchControls>();
-        if (tc && tc->isActiveAndEnabled() && !services::AdSim::showing())
+        if (tc && tc->isActiveAndEnabled() && !services::AdSim::showing() && !attract->playing())
           engine::render::DrawTouchControls(
               c, {int(vehicle::TouchControls::type()), tc->wheel(), tc->stick()});
+        if (attract->playing()) app::DrawDemoCaption(c);
         app::DrawPlatformOverlays(c);
       });
       // A shown ad waits for the player to close it.
       app::InstallAdCard(true);
+      // The free-drive map's navigation mesh takes longer than a frame to bake: the player bakes
+      // off the main thread and the walkers start when it is done.
+      engine::NavMesh::backgroundBake = true;
       engine::render::PlayerOptions p;
       p.width = options->width;
       p.height = options->height;
@@ -86,6 +101,8 @@ int main(int argc, char** argv) {
       p.benchFrames = options->benchFrames;
       p.gles = options->gles;
       status = engine::render::RunPlayer(p);
+      engine::render::InputHook() = nullptr;
+      attract->End();
 #else
       std::fprintf(stderr, "hauler: this build has no desktop player; use --headless\n");
       status = 2;

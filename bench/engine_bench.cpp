@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -207,16 +208,32 @@ struct SceneLoad {
   int objects;
 };
 
+// Freed small blocks are merged only at the next large request: one is made at the end of each
+// timed part, so each pays for handing back its own memory and none for the other's.
+void SettleHeap() {
+  static void* volatile block;
+  block = std::malloc(64 * 1024);
+  std::free(block);
+}
+
+// The raw parse and the load take turns, each from the same start: the last scene torn down and
+// the heap settled, outside the timing.
 SceneLoad MeasureSceneLoad() {
   const std::string text = GenerateScene(200, 9);  // 2,000 objects, 3 components each
   std::vector<double> parse, build, total, tp;
   int objects = 0;
-  for (int round = 0; round < 15; ++round) {
+  for (int round = 0; round < 30; ++round) {
     Engine::Get().Reset();
-    double t0 = NowNs();
-    {
-      auto j = nlohmann::json::parse(text, nullptr, true, true);
-      tp.push_back((NowNs() - t0) / 1e6);
+    SettleHeap();
+    if (round % 2 == 0) {
+      double t0 = NowNs();
+      {
+        auto j = nlohmann::json::parse(text, nullptr, true, true);
+        tp.push_back((NowNs() - t0) / 1e6);
+      }
+      SettleHeap();
+      parse.push_back((NowNs() - t0) / 1e6);  // parse and free the JSON
+      continue;
     }
     double t1 = NowNs();
     SceneBuild b = SceneBuilder::FromText(text, "generated.json");
@@ -226,10 +243,10 @@ SceneLoad MeasureSceneLoad() {
       std::exit(1);
     }
     Engine::Get().SwitchScene(std::move(b.roots));
+    SettleHeap();
     double t3 = NowNs();
     objects = 0;
     Engine::Get().VisitObjects([&](GameObject&) { ++objects; });
-    parse.push_back((t1 - t0) / 1e6);  // parse and free the JSON
     build.push_back((t2 - t1) / 1e6);
     total.push_back((t3 - t1) / 1e6);
   }
@@ -400,7 +417,9 @@ int main(int argc, char** argv) {
         "parse+build+install "
         "%.2f ms\n",
         s.objects, s.parseMs, s.buildMs, s.totalMs);
+    figure("scene_load_raw_json_parse_baseline", s.parseMs, "ms");
     figure("scene_load_2000_objects_3_components", s.totalMs, "ms");
+    figure("scene_load_ratio_to_raw_parse", s.totalMs / s.parseMs, "x");
   }
   if (want("invoke")) {
     Invokes inv = MeasureInvokes(100000);

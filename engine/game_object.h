@@ -16,7 +16,7 @@ class GameObject;
 
 // Position, rotation and scale relative to the parent. World values are cached: every change of
 // a local value or of the parent marks this transform and everything below it stale, and a read
-// recomputes only what is stale, from the root down.
+// recomputes only what is stale, from the root down. Main thread only: a read may fill the cache.
 class Transform {
  public:
   explicit Transform(GameObject* owner) : owner_(owner) {}

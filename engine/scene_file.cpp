@@ -44,6 +44,13 @@ struct Failure {
 
 using json = nlohmann::json;
 
+template <size_t N>
+bool OneOf(std::string_view key, const std::string_view (&names)[N]) {
+  for (std::string_view n : names)
+    if (key == n) return true;
+  return false;
+}
+
 // A scene or prefab file; one over the JSON size limit is refused unread.
 bool ReadText(const std::filesystem::path& p, const std::string& source, std::string& out,
               std::string& error) {
@@ -91,13 +98,11 @@ class TreeBuilder {
                            " objects (setting scene.maxObjects)" + Chain());
     auto g = std::make_unique<GameObject>(name->get<std::string>());
     std::string path = parentPath + "/" + g->name;
-    static const char* kKeys[] = {"name",     "tag",   "layer",      "active",  "position",
-                                  "rotation", "scale", "components", "children"};
-    for (auto it = j.begin(); it != j.end(); ++it) {
-      bool known = false;
-      for (const char* k : kKeys) known |= it.key() == k;
-      if (!known) Fail(path, "unknown object property \"" + it.key() + "\"");
-    }
+    static constexpr std::string_view kKeys[] = {"name",   "tag",        "layer",
+                                                 "active", "position",   "rotation",
+                                                 "scale",  "components", "children"};
+    for (auto it = j.begin(); it != j.end(); ++it)
+      if (!OneOf(it.key(), kKeys)) Fail(path, "unknown object property \"" + it.key() + "\"");
     ApplyObjectProperties(*g, j, path);
     if (auto c = j.find("components"); c != j.end()) AddComponents(*g, *c, path, prefabRoot);
     if (auto c = j.find("children"); c != j.end()) AddChildren(*g, *c, path, prefabRoot);
@@ -105,9 +110,12 @@ class TreeBuilder {
   }
 
   void ResolvePending(const std::vector<std::unique_ptr<GameObject>>& roots) {
+    // Roots by name, in scene order: a scene of many roots names them in many references.
+    RootIndex index;
+    for (auto& r : roots) index[r->name].push_back(r.get());
     for (auto& p : ctx_.pending) {
       if (!p.apply) continue;  // replaced by an override
-      GameObject* target = Resolve(p, roots);
+      GameObject* target = Resolve(p, index);
       auto where = [&p] {
         return p.file + ": " + (p.objectPath.empty() ? "/" : p.objectPath) +
                (p.field.empty() ? "" : ": field '" + p.field + "'");
@@ -131,20 +139,21 @@ class TreeBuilder {
     throw Failure{ctx_.file + ": " + (path.empty() ? "/" : path) + ": " + reason};
   }
 
-  static GameObject* FromRoots(const std::vector<std::unique_ptr<GameObject>>& roots,
-                               std::string_view rest) {
+  using RootIndex = std::unordered_map<std::string_view, std::vector<GameObject*>>;
+
+  // The first root of that name that holds the rest of the path.
+  static GameObject* FromRoots(const RootIndex& roots, std::string_view rest) {
     size_t slash = rest.find('/');
     std::string_view head = rest.substr(0, slash);
     std::string_view tail = slash == std::string_view::npos ? "" : rest.substr(slash + 1);
-    for (auto& r : roots)
-      if (r->name == head) {
-        if (Transform* t = r->transform.Find(tail)) return t->gameObject();
-      }
+    auto named = roots.find(head);
+    if (named == roots.end()) return nullptr;
+    for (GameObject* r : named->second)
+      if (Transform* t = r->transform.Find(tail)) return t->gameObject();
     return nullptr;
   }
 
-  static GameObject* Resolve(const PendingRef& p,
-                             const std::vector<std::unique_ptr<GameObject>>& roots) {
+  static GameObject* Resolve(const PendingRef& p, const RootIndex& roots) {
     const std::string& path = p.path;
     if (path.empty()) return nullptr;
     if (path[0] == '/') return FromRoots(roots, std::string_view(path).substr(1));
@@ -163,41 +172,52 @@ class TreeBuilder {
 
   void ApplyObjectProperties(GameObject& g, const json& j, const std::string& path) {
     ctx_.objectPath = path;
+    // One pass over the keys finds the properties; they apply in a fixed order.
+    enum { kTag, kLayer, kActive, kPosition, kRotation, kScale, kName, kCount };
+    static constexpr std::string_view kProps[kCount] = {"tag",      "layer", "active", "position",
+                                                        "rotation", "scale", "name"};
+    const json* found[kCount] = {};
+    for (auto it = j.begin(); it != j.end(); ++it)
+      for (int k = 0; k < kCount; ++k)
+        if (std::string_view(it.key()) == kProps[k]) {
+          found[k] = &it.value();
+          break;
+        }
     std::string prop;  // named in the message
-    json::const_iterator v;
-    auto has = [&](const char* key) {
-      prop = key;
-      v = j.find(key);
-      return v != j.end();
+    const json* v = nullptr;
+    auto has = [&](int key) {
+      prop = kProps[key];
+      v = found[key];
+      return v != nullptr;
     };
     try {
-      if (has("tag")) FieldCodec<std::string>::Read(*v, ctx_, g.tag);
-      if (has("layer")) {
+      if (has(kTag)) FieldCodec<std::string>::Read(*v, ctx_, g.tag);
+      if (has(kLayer)) {
         FieldCodec<int>::Read(*v, ctx_, g.layer);
         if (g.layer < 0 || g.layer > 31) throw FieldError("layer must be 0..31");
       }
-      if (has("active")) {
+      if (has(kActive)) {
         bool a = true;
         FieldCodec<bool>::Read(*v, ctx_, a);
         g.SetActive(a);  // not in the world yet: no callbacks
       }
       Transform& t = g.transform;
-      if (has("position")) {
+      if (has(kPosition)) {
         Vec3 p = t.localPosition();
         FieldCodec<Vec3>::Read(*v, ctx_, p);
         t.SetLocalPosition(p);
       }
-      if (has("rotation")) {
+      if (has(kRotation)) {
         Quat q = t.localRotation();
         FieldCodec<Quat>::Read(*v, ctx_, q);
         t.SetLocalRotation(q);
       }
-      if (has("scale")) {
+      if (has(kScale)) {
         Vec3 s = t.localScale();
         FieldCodec<Vec3>::Read(*v, ctx_, s);
         t.SetLocalScale(s);
       }
-      if (has("name") && !v->is_string()) throw FieldError("name must be a string");
+      if (has(kName) && !v->is_string()) throw FieldError("name must be a string");
     } catch (const FieldError& e) {
       Fail(path, prop + ": " + e.what());
     }
@@ -242,9 +262,10 @@ class TreeBuilder {
                      GameObject* prefabRoot) {
     if (!list.is_array()) Fail(path, "\"components\" must be an array");
     for (auto& cj : list) {
-      if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+      auto typeField = cj.is_object() ? cj.find("type") : cj.end();
+      if (typeField == cj.end() || !typeField->is_string())
         Fail(path, "every component needs a \"type\" string");
-      std::string typeName = cj["type"].get<std::string>();
+      const std::string& typeName = typeField->get_ref<const std::string&>();
       const TypeInfo* type = Registry::Get().Find(typeName);
       if (!type) Fail(path, "unknown component type \"" + typeName + "\"");
       Component* c = g.AttachComponent(Registry::Get().Create(*type));
@@ -294,14 +315,12 @@ class TreeBuilder {
       root->name = j["name"].get<std::string>();
     }
     std::string path = parentPath + "/" + root->name;
-    static const char* kKeys[] = {"prefab",    "name",       "tag",      "layer",
-                                  "active",    "position",   "rotation", "scale",
-                                  "overrides", "components", "children"};
-    for (auto it = j.begin(); it != j.end(); ++it) {
-      bool known = false;
-      for (const char* k : kKeys) known |= it.key() == k;
-      if (!known) Fail(path, "unknown prefab instance property \"" + it.key() + "\"");
-    }
+    static constexpr std::string_view kKeys[] = {"prefab",    "name",       "tag",      "layer",
+                                                 "active",    "position",   "rotation", "scale",
+                                                 "overrides", "components", "children"};
+    for (auto it = j.begin(); it != j.end(); ++it)
+      if (!OneOf(it.key(), kKeys))
+        Fail(path, "unknown prefab instance property \"" + it.key() + "\"");
     ApplyObjectProperties(*root, j, path);
     if (j.contains("overrides"))
       ApplyOverrides(*root, j["overrides"], path, outerPrefabRoot, firstPending);
@@ -391,6 +410,20 @@ SceneBuild BuildTree(const json& j, const std::string& file, bool singleObject) 
     out.roots.push_back(b.BuildObject(j, "", nullptr));
   } else {
     for (auto& o : SceneObjects(j, file)) out.roots.push_back(b.BuildObject(o, "", nullptr));
+  }
+  b.ResolvePending(out.roots);
+  return out;
+}
+
+// A scene document of our own: each root's part of it is freed once built, so its memory is
+// reused for the objects that follow instead of all handed back at the end.
+SceneBuild BuildScene(json doc, const std::string& file) {
+  SceneBuild out;
+  TreeBuilder b(file);
+  SceneObjects(doc, file);  // checked
+  for (auto& o : doc["objects"]) {
+    out.roots.push_back(b.BuildObject(o, "", nullptr));
+    o = json();
   }
   b.ResolvePending(out.roots);
   return out;
@@ -491,7 +524,7 @@ void SetContentDir(std::filesystem::path dir) {
 
 SceneBuild SceneBuilder::FromText(const std::string& text, const std::string& file) {
   try {
-    return BuildTree(ParseJson(text, file), file, false);
+    return BuildScene(ParseJson(text, file), file);
   } catch (const Failure& f) {
     SceneBuild out;
     out.error = f.message;

@@ -28,6 +28,7 @@ float DrawBanners(OverlayCanvas& c, float s) {
   float bottomEdge = 0;
   // The SDK sizes banners in device-independent units: pixels are units times the device scale.
   float scale = services::gma::MobileAds::GetDeviceScale();
+  if (services::AdSim::suppressed) return 0;
   for (auto& b : services::gma::BannerView::Visible()) {
     const auto& size = b->size();
     float w = size.width < 0 ? c.size().x : float(size.width) * scale;

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <future>
+#include <mutex>
 
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -20,6 +22,16 @@ namespace engine {
 namespace {
 
 constexpr int kMaxAgents = 128;
+
+// The test hold on background bakes.
+std::mutex holdMutex;
+std::condition_variable holdChanged;
+bool holdBakes = false;
+
+void WaitWhileHeld() {
+  std::unique_lock<std::mutex> lock(holdMutex);
+  holdChanged.wait(lock, [] { return !holdBakes; });
+}
 constexpr float kMaxAgentRadius = 3.0f;
 constexpr unsigned short kWalkFlag = 1;
 
@@ -219,13 +231,6 @@ struct NavMesh::Impl {
       LogWarning("navigation mesh: the path query or crowd did not start; agents stand still");
       return;
     }
-    // Crowd avoidance: Detour's coarsest adaptive sampling; walkers and slow traffic need no
-    // more, and it is most of the crowd's cost per frame.
-    dtObstacleAvoidanceParams ap = *crowd->getObstacleAvoidanceParams(0);
-    ap.adaptiveDivs = 5;
-    ap.adaptiveRings = 2;
-    ap.adaptiveDepth = 1;
-    crowd->setObstacleAvoidanceParams(0, &ap);
     polygons = r.polygons;
     LogInfo("navigation mesh: " + std::to_string(polygons) + " polygons baked in " +
             std::to_string(int(std::lround(bakeMs))) + " ms");
@@ -247,6 +252,7 @@ NavMesh& NavMesh::Get() {
 
 NavMesh::NavMesh() : impl_(std::make_unique<Impl>()) {}
 NavMesh::~NavMesh() {
+  if (impl_->pending.valid()) HoldBackgroundBakes(false);
   if (impl_->pending.valid()) impl_->pending.wait();
   impl_->Drop();
 }
@@ -263,14 +269,32 @@ NavGeometry NavMesh::CollectSceneGeometry() {
   return g;
 }
 
+void NavMesh::HoldBackgroundBakes(bool hold) {
+  {
+    std::lock_guard<std::mutex> lock(holdMutex);
+    holdBakes = hold;
+  }
+  holdChanged.notify_all();
+}
+
 void NavMesh::Bake(NavGeometry geometry, bool background) {
-  if (impl_->pending.valid()) impl_->pending.wait();
+  if (impl_->pending.valid()) {
+    HoldBackgroundBakes(false);
+    impl_->pending.wait();
+    dtFree(impl_->pending.get().data);  // superseded
+  }
   impl_->pending = {};
   impl_->Drop();
   NavMeshSettings s = settings;
   if (background) {
-    impl_->pending =
-        std::async(std::launch::async, [g = std::move(geometry), s] { return BakeNow(g, s); });
+    impl_->pending = std::async(std::launch::async, [g = std::move(geometry), s] {
+      WaitWhileHeld();
+      return BakeNow(g, s);
+    });
+    // A small scene's bake is done within the frame: its agents start at once.
+    if (impl_->pending.wait_for(std::chrono::milliseconds(kInlineWaitMs)) ==
+        std::future_status::ready)
+      Poll();
   } else {
     impl_->Adopt(BakeNow(geometry, s));
   }
@@ -293,11 +317,13 @@ void NavMesh::Poll() {
 
 void NavMesh::Wait() {
   if (!impl_->pending.valid()) return;
+  HoldBackgroundBakes(false);
   impl_->pending.wait();
   Poll();
 }
 
 void NavMesh::Clear() {
+  if (impl_->pending.valid()) HoldBackgroundBakes(false);
   if (impl_->pending.valid()) impl_->pending.wait();
   if (impl_->pending.valid()) {
     BakeResult r = impl_->pending.get();
@@ -369,8 +395,10 @@ dtCrowdAgentParams CrowdParams(const NavAgentParams& a) {
   p.collisionQueryRange = p.radius * 12;
   p.pathOptimizationRange = p.radius * 30;
   p.separationWeight = 2;
-  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                  DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+  // Agents keep apart by separation; Detour's velocity sampling round neighbours and walls,
+  // and its per-frame visibility shortcut, cost most of a crowd update and walkers on open
+  // streets need neither.
+  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
   p.obstacleAvoidanceType = 0;
   p.queryFilterType = 0;
   return p;

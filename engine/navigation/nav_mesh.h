@@ -5,7 +5,9 @@
 //
 // The bake runs when the first agent of a scene wakes up and is dropped when the last agent goes
 // (a scene change). It blocks by default, so headless runs and tests are repeatable; the desktop
-// player turns on `backgroundBake` for large scenes, and agents stand still until it is done.
+// player turns on `backgroundBake`: the bake then runs on a worker thread, a bake done within a
+// few milliseconds is taken at once, and a longer one leaves the agents standing (keeping their
+// destinations) until a later frame finds it done.
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,10 +49,15 @@ class NavMesh {
  public:
   static NavMesh& Get();
   static inline bool backgroundBake = false;
+  // How long the bake that starts a background bake waits for it before leaving it running.
+  static constexpr int kInlineWaitMs = 4;
+  // Holds background bakes before they start, so a test can see agents wait; anything that
+  // waits for the bake (Wait, Clear, a new Bake) lets it go.
+  static void HoldBackgroundBakes(bool hold);
   static inline NavMeshSettings settings;
   // Seconds between crowd updates; agents run on at their velocity in between, so walkers and
-  // slow traffic cost a third at 60 frames a second. 0 updates every frame.
-  static inline float crowdInterval = 1.0f / 20.0f;
+  // slow traffic cost a quarter at 60 frames a second. 0 updates every frame.
+  static inline float crowdInterval = 1.0f / 15.0f;
 
   // The static box colliders of the scene as triangles.
   static NavGeometry CollectSceneGeometry();

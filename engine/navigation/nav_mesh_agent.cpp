@@ -103,7 +103,8 @@ void NavMeshAgent::Update() {
   Vec3 flat{velocity_.x, 0, velocity_.z};
   if (updateRotation && Length(flat) > 0.05f && Time::deltaTime > 0) {
     float want = std::atan2(flat.x, flat.z) * kRad2Deg;
-    float have = transform().eulerAngles().y;
+    const Vec3 f = transform().forward();  // its heading, without a full Euler conversion
+    float have = std::atan2(f.x, f.z) * kRad2Deg;
     float diff = std::remainder(want - have, 360.0f);
     float step = angularSpeed * Time::deltaTime;
     float turn = std::fabs(diff) <= step ? diff : (diff > 0 ? step : -step);

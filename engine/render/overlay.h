@@ -34,6 +34,8 @@ class OverlayCanvas {
   // True when a pointer on this rect went down on a canvas widget first (a button under it).
   virtual bool OverWidget(Vec2 p) const = 0;
   virtual void Fill(const UiRect& r, Color c) = 0;
+  // A box with rounded corners (radius in window pixels) and the theme's soft shadow.
+  virtual void Box(const UiRect& r, Color c, float /*radius*/) { Fill(r, c); }
   virtual void Circle(const UiRect& r, Color c) = 0;
   virtual void Ring(const UiRect& r, Color c) = 0;
   virtual void Label(const UiRect& r, const std::string& text, float pixelSize, Color c) = 0;

@@ -78,6 +78,11 @@ class FrameCanvas : public OverlayCanvas {
     return layout_.ButtonAt(p) != nullptr || layout_.SliderAt(p) != nullptr;
   }
   void Fill(const UiRect& r, Color c) override { ui_.Rect(r, c); }
+  void Box(const UiRect& r, Color c, float radius) override {
+    ui_.Shadow({r.x, r.y - radius * 0.25f, r.w, r.h}, {0, 0, 0, 0.4f * c.a}, radius,
+               std::max(2.0f, radius * 0.6f));
+    ui_.RoundBox(r, c, radius, std::max(1.0f, radius * 0.08f), {1, 1, 1, 0.12f * c.a}, 0.1f);
+  }
   void Circle(const UiRect& r, Color c) override { ui_.Rect(r, c, 0, 0, 1, Shape::Ellipse); }
   void Ring(const UiRect& r, Color c) override { ui_.Rect(r, c, 0, 0, 1, Shape::Ring); }
   void Label(const UiRect& r, const std::string& text, float px, Color c) override {
@@ -406,6 +411,13 @@ void Player::HandleEvent(const SDL_Event& e) {
       break;
   }
   if (suspended_) return;
+  if (const auto& hook = InputHook()) {
+    const bool press = (e.type == SDL_KEYDOWN && !e.key.repeat) || e.type == SDL_MOUSEBUTTONDOWN ||
+                       e.type == SDL_FINGERDOWN || e.type == SDL_CONTROLLERBUTTONDOWN;
+    const bool move = e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEWHEEL ||
+                      (e.type == SDL_CONTROLLERAXISMOTION && std::abs(e.caxis.value) > 16000);
+    if ((press || move) && hook(press)) return;
+  }
   if (ModalOverlayActive()) {
     // Only the overlay hears the player: its keys, and the mouse or touches it reads itself.
     if (!modalHeld_) {

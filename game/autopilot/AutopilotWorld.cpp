@@ -27,13 +27,44 @@ bool Drivable(vehicle::CarController* c) {
   engine::Rigidbody* rb = c->rigidbody();
   return rb && rb->isActiveAndEnabled() && !rb->isKinematic;
 }
+
+// What the autopilot looks up every frame, gathered again only when the tree changes (objects
+// or components added, destroyed or moved): walking the whole tree for each question cost most
+// of a level's frame. Whether each one is active, not on its way out, is checked at every use.
+struct Gathered {
+  uint64_t version = ~uint64_t(0);
+  std::vector<engine::GameObject*> parks, finishes;
+  std::vector<AutopilotRoute*> routes;
+  std::vector<vehicle::CarController*> cars;
+};
+
+const Gathered& Tree() {
+  static Gathered g;
+  uint64_t version = engine::GameObject::hierarchyVersion();
+  if (g.version == version) return g;
+  g = Gathered{};
+  g.version = version;
+  engine::Engine::Get().VisitObjects([](engine::GameObject& o) {
+    if (o.tag == "park") g.parks.push_back(&o);
+    if (o.tag == "Finish") g.finishes.push_back(&o);
+    for (auto* r : o.GetComponents<AutopilotRoute>()) g.routes.push_back(r);
+    for (auto* c : o.GetComponents<vehicle::CarController>()) g.cars.push_back(c);
+  });
+  return g;
+}
+
+bool Live(const engine::GameObject& o) {
+  for (const engine::GameObject* p = &o; p; p = p->parent())
+    if (p->destroyRequested()) return false;
+  return o.activeInHierarchy();
+}
 }  // namespace
 
 vehicle::CarController* ActiveCar() {
   vehicle::CarController* active = vehicle::ActivePlayerVehicle::Get();
   if (Drivable(active)) return active;
-  for (auto* c : engine::Engine::Get().FindObjectsOfType<vehicle::CarController>())
-    if (Drivable(c)) return c;
+  for (auto* c : Tree().cars)
+    if (Live(*c->gameObject()) && c->enabled() && Drivable(c)) return c;
   return nullptr;
 }
 
@@ -45,8 +76,8 @@ Vec3 SlotCentre(engine::GameObject& slot) {
 
 std::vector<engine::GameObject*> OpenSlots(Vec3 from) {
   std::vector<engine::GameObject*> out;
-  for (engine::GameObject* g : engine::Engine::Get().FindGameObjectsWithTag("park")) {
-    if (!g->activeInHierarchy()) continue;
+  for (engine::GameObject* g : Tree().parks) {
+    if (g->tag != "park" || !Live(*g)) continue;
     auto* box = g->GetComponent<engine::BoxCollider>();
     if (box && box->enabled() && box->isTrigger) out.push_back(g);
   }
@@ -58,14 +89,19 @@ std::vector<engine::GameObject*> OpenSlots(Vec3 from) {
 }
 
 engine::GameObject* Finish() {
-  for (engine::GameObject* g : engine::Engine::Get().FindGameObjectsWithTag("Finish"))
-    if (g->activeInHierarchy()) return g;
+  for (engine::GameObject* g : Tree().finishes)
+    if (g->tag == "Finish" && Live(*g)) return g;
   return nullptr;
 }
 
 std::vector<Vec3> RoutePoints(float* speed) {
   std::vector<Vec3> out;
-  auto* route = engine::Engine::Get().FindObjectOfType<AutopilotRoute>();
+  AutopilotRoute* route = nullptr;
+  for (AutopilotRoute* r : Tree().routes)
+    if (Live(*r->gameObject()) && r->enabled()) {
+      route = r;
+      break;
+    }
   if (!route) return out;
   for (auto& w : route->waypoints)
     if (w) out.push_back(Flat(w->transform.position()));

@@ -190,6 +190,8 @@ void DogSelectionManager::SetLevelValue(int lValue) {
 
 void DogSelectionManager::LoadGamePlay() {
   SetActive(LOADING, true);
+  // The selection screens' banner stays on the menus: over play it would cover the controls.
+  AdMob_ZQ::DestroyBanner();
   engine::SceneManager::LoadSceneAsync(engine::SceneManager::GetActiveScene().buildIndex + 1);
 }
 

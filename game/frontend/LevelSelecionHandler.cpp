@@ -3,6 +3,7 @@
 #include "engine/log.h"
 #include "engine/registry.h"
 #include "engine/scene_manager.h"
+#include "game/ads/AdMob_ZQ.h"
 #include "game/core/PrefsManager.h"
 #include "game/frontend/ClickSound.h"
 
@@ -29,6 +30,8 @@ void LevelSelecionHandler::FreeMode() {
   if (auto* m = Modes.get()) m->SetActive(false);
   PrefsManager::SetGameMode("free");
   if (auto* l = loading.get()) l->SetActive(true);
+  // The selection screens' banner stays on the menus: over play it would cover the controls.
+  AdMob_ZQ::DestroyBanner();
   engine::SceneManager::LoadSceneAsync(engine::SceneManager::GetActiveScene().buildIndex + 1);
 }
 

@@ -11,6 +11,8 @@ void CameraShake::Awake() {
   if (!camTransform) camTransform = engine::GameObjectRef(gameObject());
   chaseCamera =
       engine::Ref<vehicle::ChaseCamera>(gameObject()->GetComponentInParent<vehicle::ChaseCamera>());
+  if (restDistance <= 0) restDistance = chaseCamera ? chaseCamera->distance : kDrawnRest;
+  if (restDistance <= 0) restDistance = kDrawnRest;
 }
 
 void CameraShake::OnEnable() {
@@ -28,12 +30,13 @@ void CameraShake::OnEnable() {
 void CameraShake::Update() {
   const float dt = engine::Time::deltaTime;
   vehicle::ChaseCamera* cam = chaseCamera.get();
+  const float scale = restDistance / kDrawnRest;
   if (shakeDuration > 0) {
     shakeDuration -= dt * decreaseFactor;
-    if (cam && cam->distance < 8) cam->distance += 3 * dt;
+    if (cam && cam->distance < kDrawnOut * scale) cam->distance += kOutRate * scale * dt;
     return;
   }
-  if (cam && cam->distance > 6) cam->distance -= 6 * dt;
+  if (cam && cam->distance > restDistance) cam->distance -= kBackRate * scale * dt;
   shakeDuration = 0;
   if (camTransform) camTransform->transform.SetLocalPosition(originalPos);
   if (!isOnce) {
@@ -55,6 +58,7 @@ HAULER_COMPONENT(CameraShake) {
       .Field("nosEffect", &CameraShake::nosEffect)
       .Field("shakeDuration", &CameraShake::shakeDuration)
       .Field("isOnce", &CameraShake::isOnce)
+      .Field("restDistance", &CameraShake::restDistance)
       .Op("DisableScript", &CameraShake::DisableScript);
 }
 

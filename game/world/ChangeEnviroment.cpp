@@ -32,6 +32,8 @@ void ChangeEnviroment::Start() {
                        std::to_string(selectedtexture) + "; the sky is unchanged");
   } else {
     sky->material = skyboxes[size_t(selectedtexture)];
+    // The scene's sky too, so the cameras without a sky of their own (the cinematic rig) match.
+    engine::RenderSettings::skybox = sky->material;
   }
 }
 

@@ -187,6 +187,10 @@ void AdSim::Post(std::function<void()> event) {
 bool AdSim::Show(ShownAd ad) {
   State& s = S();
   if (s.shown) return false;
+  if (suppressed) {
+    engine::LogInfo("ads: not showing " + ad.title + " " + ad.kind + " during a demo");
+    return false;
+  }
   engine::LogInfo("ads: showing " + ad.title + " " + ad.kind);
   ad.elapsed = 0;
   ad.reachedEnd = false;
@@ -222,6 +226,7 @@ void AdSim::Reset() {
   s.generatorSeeds.clear();
   s.warned.clear();
   Forced().clear();
+  suppressed = false;
   interactive = false;
 }
 

@@ -64,6 +64,8 @@ class AdSim {
   // In the desktop player the card waits for its close button; otherwise a shown ad closes itself
   // once its length has passed.
   static inline bool interactive = false;
+  // While set (a demo plays), nothing is shown: full-screen ads fail to show, banners stay hidden.
+  static inline bool suppressed = false;
 
   // Forced outcome for the next loads of NETWORK.KIND (scenario scripts); cleared by Reset.
   static void SetFill(std::string_view network, std::string_view kind, std::string_view fill,

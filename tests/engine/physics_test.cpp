@@ -379,6 +379,36 @@ TEST_F(PhysicsTest, SleepingBodiesWakeWhenActedOn) {
   }
 }
 
+// Pairs nobody listens to are skipped, yet a listener still hears the next stay once it is added
+// between steps, or during a step by another pair's callback (in the same step).
+TEST_F(PhysicsTest, ListenersAddedToQuietRestingBodiesHearTheirStays) {
+  struct AddsProbe : engine::Component {
+    GameObject* to = nullptr;
+    Probe* added = nullptr;
+    void OnCollisionStay(const Collision&) override {
+      if (!added) added = to->AddComponent<Probe>();
+    }
+  };
+  Ground();
+  GameObject* first = Crate("First", {-2, 0.5f, 0});
+  GameObject* quiet = Crate("Quiet", {2, 0.5f, 0});
+  Seconds(3);
+  ASSERT_TRUE(quiet->GetComponent<Rigidbody>()->IsSleeping());
+
+  auto* late = first->AddComponent<Probe>();
+  int64_t start = Steps();
+  Seconds(0.5f);
+  EXPECT_EQ(late->collisionStays, Steps() - start) << "one stay a step from the next step on";
+  EXPECT_EQ(late->Count("collision-enter Ground"), 0) << "the touch began before it listened";
+
+  auto* adder = first->AddComponent<AddsProbe>();
+  adder->to = quiet;
+  start = Steps();
+  while (Steps() == start) Frames(1);
+  ASSERT_NE(adder->added, nullptr);
+  EXPECT_EQ(adder->added->collisionStays, 1) << "the pair after it in the same step reaches it";
+}
+
 TEST_F(PhysicsTest, CollisionMatrixAndLayerMasks) {
   constexpr int kGround = 8, kCargo = 9, kGhost = 10;
   Ground(kGround);

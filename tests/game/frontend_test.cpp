@@ -8,9 +8,11 @@
 #include "engine/input.h"
 #include "engine/time.h"
 #include "engine/ui/widgets.h"
+#include "game/ads/AdMob_ZQ.h"
 #include "game/frontend/FilledLoading.h"
 #include "game/frontend/filled.h"
 #include "game/world/CamRotate.h"
+#include "packages/services/google_ads.h"
 #include "tests/game/mission_fixture.h"
 
 namespace game {
@@ -120,6 +122,45 @@ TEST_F(FrontendTest, TurntableSpinsAndFollowsADrag) {
   Frames(1);
   Seconds(0.5f);
   EXPECT_NEAR(yaw(pivot), start + 10 + 12 * (0.5f + 1.0f / 60), 0.5f) << "released: spin again";
+}
+
+// The vehicle screen shows a banner; it stays on the menus and never follows the player into play,
+// where it would cover the driving controls.
+TEST_F(FrontendTest, TheSelectionBannerGoesWhenPlayStarts) {
+  const std::vector<std::vector<std::string>> routes = {
+      {"/LevelCanvas/Modes/Free"},
+      {"/LevelCanvas/Modes/Normal", "/LevelCanvas/Normal/Level01"},
+  };
+  for (const auto& route : routes) {
+    SCOPED_TRACE(route.back());
+    engine::Store::Get().SetInt("policy", 1);
+    ASSERT_TRUE(engine::SceneManager::LoadImmediately(1));
+    Frames(1);
+    auto press = [](const std::string& path) {
+      engine::GameObject* g = Obj(path);
+      ASSERT_TRUE(g && g->activeInHierarchy()) << path;
+      g->GetComponent<engine::Button>()->Press();
+      Frames(1);
+    };
+    press("/MenuCanvas/Main/Play");
+    Seconds(1);
+    EXPECT_EQ(services::gma::BannerView::Visible().size(), 1u) << "the vehicle screen's banner";
+    press("/DogCanvas/Play");
+    for (const std::string& step : route) press(step);
+    for (int i = 0; i < 600 && engine::SceneManager::GetActiveScene().buildIndex != 2; ++i)
+      Frames(1);
+    ASSERT_EQ(engine::SceneManager::GetActiveScene().buildIndex, 2);
+    Seconds(1);
+    EXPECT_TRUE(services::gma::BannerView::Visible().empty());
+  }
+  // A banner asked for some other way (at the ads' start-up) goes when play starts too.
+  AdMob_ZQ::RequestBanner();
+  Seconds(1);
+  ASSERT_EQ(services::gma::BannerView::Visible().size(), 1u);
+  Mission(1);
+  LoadGameplay();
+  Seconds(1);
+  EXPECT_TRUE(services::gma::BannerView::Visible().empty());
 }
 
 }  // namespace

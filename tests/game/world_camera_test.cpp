@@ -31,13 +31,14 @@ TEST_F(Cameras, FollowSnapsHeadingAndHeightOnALongFrame) {
 
 const char* kRig = R"({"name": "Chase", "components": [{"type": "ChaseCamera", "distance": %s}],
   "children": [{"name": "Shake", "components": [{"type": "CameraShake", "enabled": false,
-                 "nosEffect": "/Nos"}],
+                 "nosEffect": "/Nos", "restDistance": %s}],
      "children": [{"name": "Air", "active": false, "components": [{"type": "ParticleSystem"}]}]}]},
   {"name": "Nos", "active": false})";
 
-std::string Rig(const char* distance) {
+// A chase camera at `distance`; the boost's resting distance 0 takes the camera's own.
+std::string Rig(const char* distance, const char* rest = "0") {
   char buf[1024];
-  std::snprintf(buf, sizeof buf, kRig, distance);
+  std::snprintf(buf, sizeof buf, kRig, distance, rest);
   return buf;
 }
 
@@ -67,7 +68,7 @@ TEST_F(Cameras, BoostPullsBackThenReturnsThenSwitchesOff) {
 }
 
 TEST_F(Cameras, BoostLeavesDistancesOutsideSixToEightAlone) {
-  Load(Rig("9"));
+  Load(Rig("9", "6"));
   Frames(1);
   auto* chase = Get<vehicle::ChaseCamera>("/Chase");
   Get<CameraShake>("/Chase/Shake")->SetEnabled(true);
@@ -77,6 +78,41 @@ TEST_F(Cameras, BoostLeavesDistancesOutsideSixToEightAlone) {
   chase->distance = 5;  // at or below 6 during the return
   Seconds(1, 0.05f);
   EXPECT_FLOAT_EQ(chase->distance, 5) << "it does not shrink afterwards";
+}
+
+// The drive camera rests 14 m behind: the same pull-back scaled to it, out to 18.7 m and back to
+// 14 m, boost after boost.
+TEST_F(Cameras, BoostPullBackScalesToTheDriveCameraDistance) {
+  Load(Rig("14"));
+  Frames(1);
+  auto* shake = Get<CameraShake>("/Chase/Shake");
+  auto* chase = Get<vehicle::ChaseCamera>("/Chase");
+  for (int boost = 0; boost < 2; ++boost) {
+    SCOPED_TRACE(boost);
+    // The return may end up to one frame's step short of 14 m, as the drawn one does of 6 m.
+    const float start = chase->distance;
+    EXPECT_NEAR(start, 14, 0.75f);
+    shake->SetEnabled(true);
+    struct Phase {
+      float seconds;  // run for this long
+      float distance;
+      float tolerance;
+      const char* what;
+    };
+    const Phase phases[] = {
+        {0.5f, start + 3.5f, 0.1f, "out at 7 m a second"},
+        {1.0f, 18.67f, 0.4f, "held out at 8/6 of 14 m"},
+        {2.5f, 18.67f, 0.4f, "still out as the boost ends"},
+        {0.5f, 14.0f, 0.75f, "back at 14 m a second"},
+        {1.5f, 14.0f, 0.75f, "and resting there"},
+    };
+    for (const Phase& p : phases) {
+      Seconds(p.seconds, 0.05f);
+      EXPECT_NEAR(chase->distance, p.distance, p.tolerance) << p.what;
+    }
+    EXPECT_FALSE(shake->enabled());
+    EXPECT_GT(chase->distance, 13.2f) << "never pulled in to the 6 m it is drawn for";
+  }
 }
 
 }  // namespace

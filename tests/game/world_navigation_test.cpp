@@ -57,15 +57,25 @@ TEST_F(Navigation, NoGeometryMeansALogLineAndAnAgentThatStandsStill) {
   EXPECT_EQ(Get<engine::NavMeshAgent>("/Walker")->destination(), (engine::Vec3{10, 0, 10}));
 }
 
-TEST_F(Navigation, BackgroundBakeKeepsAgentsWaitingUntilItIsDone) {
+TEST_F(Navigation, BackgroundBakeKeepsAgentsStandingUntilItIsDone) {
   engine::NavMesh::backgroundBake = true;
+  engine::NavMesh::HoldBackgroundBakes(true);  // a bake that outlasts every frame below
   Load(std::string(kGround) + R"(, {"name": "Walker", "position": [0, 0, -20],
       "components": [{"type": "NavMeshAgent", "speed": 5}]})");
-  Get<engine::NavMeshAgent>("/Walker")->SetDestination({0, 0, -30});
-  engine::NavMesh::Get().Wait();
-  engine::NavMesh::backgroundBake = false;
+  auto* agent = Get<engine::NavMeshAgent>("/Walker");
+  EXPECT_FALSE(agent->SetDestination({0, 0, -30})) << "no mesh yet";
   Frames(60);
-  EXPECT_LT(Obj("/Walker")->transform.position().z, -22) << "it moved once the mesh was there";
+  EXPECT_TRUE(engine::NavMesh::Get().baking());
+  EXPECT_FALSE(agent->onNavMesh());
+  EXPECT_EQ(Obj("/Walker")->transform.position(), (engine::Vec3{0, 0, -20})) << "it stands";
+  EXPECT_EQ(agent->destination(), (engine::Vec3{0, 0, -30})) << "and keeps where it goes";
+
+  engine::NavMesh::Get().Wait();  // lets the held bake run and takes it
+  engine::NavMesh::backgroundBake = false;
+  EXPECT_TRUE(engine::NavMesh::Get().ready());
+  Frames(60);
+  EXPECT_TRUE(agent->onNavMesh());
+  EXPECT_LT(Obj("/Walker")->transform.position().z, -22) << "it set off once the mesh was there";
 }
 
 // Relays: the rig starts inside relay A, which sends it to B; B is the last and switches it off.
