@@ -216,40 +216,39 @@ void SettleHeap() {
   std::free(block);
 }
 
-// Each is timed in runs of its own, so each finds the heap as it leaves it itself; the runs
-// alternate (raw, load, raw, load) so that both see the same machine.
+// The raw parse and the load take turns, each from the same start: the last scene torn down and
+// the heap settled, outside the timing.
 SceneLoad MeasureSceneLoad() {
   const std::string text = GenerateScene(200, 9);  // 2,000 objects, 3 components each
   std::vector<double> parse, build, total, tp;
   int objects = 0;
-  for (int block = 0; block < 4; ++block) {
-    for (int round = 0; round < 8; ++round) {
-      Engine::Get().Reset();
-      if (block % 2 == 0) {
-        double t0 = NowNs();
-        {
-          auto j = nlohmann::json::parse(text, nullptr, true, true);
-          tp.push_back((NowNs() - t0) / 1e6);
-        }
-        SettleHeap();
-        parse.push_back((NowNs() - t0) / 1e6);  // parse and free the JSON
-        continue;
+  for (int round = 0; round < 30; ++round) {
+    Engine::Get().Reset();
+    SettleHeap();
+    if (round % 2 == 0) {
+      double t0 = NowNs();
+      {
+        auto j = nlohmann::json::parse(text, nullptr, true, true);
+        tp.push_back((NowNs() - t0) / 1e6);
       }
-      double t1 = NowNs();
-      SceneBuild b = SceneBuilder::FromText(text, "generated.json");
-      double t2 = NowNs();
-      if (!b.ok()) {
-        std::fprintf(stderr, "generated scene refused: %s\n", b.error.c_str());
-        std::exit(1);
-      }
-      Engine::Get().SwitchScene(std::move(b.roots));
       SettleHeap();
-      double t3 = NowNs();
-      objects = 0;
-      Engine::Get().VisitObjects([&](GameObject&) { ++objects; });
-      build.push_back((t2 - t1) / 1e6);
-      total.push_back((t3 - t1) / 1e6);
+      parse.push_back((NowNs() - t0) / 1e6);  // parse and free the JSON
+      continue;
     }
+    double t1 = NowNs();
+    SceneBuild b = SceneBuilder::FromText(text, "generated.json");
+    double t2 = NowNs();
+    if (!b.ok()) {
+      std::fprintf(stderr, "generated scene refused: %s\n", b.error.c_str());
+      std::exit(1);
+    }
+    Engine::Get().SwitchScene(std::move(b.roots));
+    SettleHeap();
+    double t3 = NowNs();
+    objects = 0;
+    Engine::Get().VisitObjects([&](GameObject&) { ++objects; });
+    build.push_back((t2 - t1) / 1e6);
+    total.push_back((t3 - t1) / 1e6);
   }
   Engine::Get().Reset();
   std::printf("scene load: JSON parse without freeing it %.2f ms\n", Median(tp));

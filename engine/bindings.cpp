@@ -24,6 +24,7 @@ std::vector<ActionBinding> Defaults() {
       {"leverUp", "Forks up", {"R"}, {"-righty"}},
       {"leverDown", "Forks down", {"F"}, {"+righty"}},
       {"pause", "Pause", {}, {"start"}},
+      {"flip", "Flip upright", {"T"}, {"y"}},
       {"back", "Back", {"Escape"}, {"b", "back"}},
   };
 }
@@ -85,9 +86,10 @@ void Bindings::LoadFromSettings() {
       auto a = std::find_if(actions_.begin(), actions_.end(),
                             [&](const ActionBinding& b) { return b.action == it.key(); });
       if (a == actions_.end()) {
-        LogWarning("Setting " + where +
-                   " names no action (known: throttle, brake, steerLeft, "
-                   "steerRight, handbrake, nitrous, leverUp, leverDown, pause, back); ignored");
+        LogWarning(
+            "Setting " + where +
+            " names no action (known: throttle, brake, steerLeft, "
+            "steerRight, handbrake, nitrous, leverUp, leverDown, pause, flip, back); ignored");
         continue;
       }
       if (auto names = NameList(it.value(), where))

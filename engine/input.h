@@ -15,6 +15,7 @@ inline constexpr const char* kHandbrake = "handbrake";
 inline constexpr const char* kNitrous = "nitrous";
 inline constexpr const char* kPause = "pause";
 inline constexpr const char* kBack = "back";
+inline constexpr const char* kFlip = "flip";
 }  // namespace button
 
 class Input {

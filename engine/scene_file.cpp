@@ -262,9 +262,10 @@ class TreeBuilder {
                      GameObject* prefabRoot) {
     if (!list.is_array()) Fail(path, "\"components\" must be an array");
     for (auto& cj : list) {
-      if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+      auto typeField = cj.is_object() ? cj.find("type") : cj.end();
+      if (typeField == cj.end() || !typeField->is_string())
         Fail(path, "every component needs a \"type\" string");
-      std::string typeName = cj["type"].get<std::string>();
+      const std::string& typeName = typeField->get_ref<const std::string&>();
       const TypeInfo* type = Registry::Get().Find(typeName);
       if (!type) Fail(path, "unknown component type \"" + typeName + "\"");
       Component* c = g.AttachComponent(Registry::Get().Create(*type));

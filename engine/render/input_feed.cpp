@@ -129,6 +129,7 @@ void InputFeed::PadButton(SDL_GameControllerButton b, bool down) {
   Resolve();
   if (Bound(button::kPause, b)) Input::SetButton(button::kPause, down);
   if (Bound(button::kBack, b)) Input::SetButton(button::kBack, down);
+  if (Bound(button::kFlip, b)) Input::SetButton(button::kFlip, down);
 }
 
 void InputFeed::OnEvent(const SDL_Event& e, Vec2 scale, Vec2 size) {
@@ -154,6 +155,7 @@ void InputFeed::OnEvent(const SDL_Event& e, Vec2 scale, Vec2 size) {
       bool systemBack = e.key.keysym.sym == SDLK_AC_BACK;
       if (Bound(button::kPause, code)) Input::SetButton(button::kPause, down);
       if (systemBack || Bound(button::kBack, code)) Input::SetButton(button::kBack, down);
+      if (Bound(button::kFlip, code)) Input::SetButton(button::kFlip, down);
       break;
     }
     // Touches also arrive as mouse events (SDL synthesises them for the first finger), which is
@@ -254,7 +256,8 @@ void InputFeed::ReleaseAll() {
   pointers_.clear();
   keys_.clear();
   for (const char* a : {kDeviceX, kDeviceY, kLever}) Input::SetAxis(a, 0);
-  for (const char* b : {button::kHandbrake, button::kNitrous, button::kPause, button::kBack})
+  for (const char* b :
+       {button::kHandbrake, button::kNitrous, button::kPause, button::kBack, button::kFlip})
     if (Input::GetButton(b)) Input::SetButton(b, false);
   for (int b = 0; b < 3; ++b)
     if (Input::GetMouseButton(b)) Input::SetMouseButton(b, false);

@@ -6,6 +6,7 @@
 #include "engine/registry.h"
 #include "engine/scene_manager.h"
 #include "engine/time.h"
+#include "game/ads/AdMob_ZQ.h"
 #include "game/core/PrefsManager.h"
 #include "game/core/SoundManager.h"
 #include "packages/services/analytics.h"
@@ -89,6 +90,8 @@ void UIManagerObject::Start() {
     engine::LogWarning("UIManagerObject: no sound manager, gameplay music not started");
   // 5.
   services::Analytics::ProgressionEvent(services::ProgressionStatus::Start, ProgressionName());
+  // No banner over play, wherever it was asked for: it would cover the driving controls.
+  AdMob_ZQ::DestroyBanner();
 }
 
 void UIManagerObject::OnEnable() {

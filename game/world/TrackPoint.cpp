@@ -20,7 +20,8 @@ void TrackPoint::Update() {
   if (!SetPosition()) return;
   SetActiveWaypoint();
   Report();
-  if (PrefsManager::GetGameMode() != "free" && CompareTag("Player")) WrongWay();
+  // Without a notice to show there is nothing to decide, and no store read every frame.
+  if (wrongWayText && PrefsManager::GetGameMode() != "free" && CompareTag("Player")) WrongWay();
 }
 
 bool TrackPoint::SetPosition() {

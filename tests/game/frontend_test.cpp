@@ -8,6 +8,7 @@
 #include "engine/input.h"
 #include "engine/time.h"
 #include "engine/ui/widgets.h"
+#include "game/ads/AdMob_ZQ.h"
 #include "game/frontend/FilledLoading.h"
 #include "game/frontend/filled.h"
 #include "game/world/CamRotate.h"
@@ -152,6 +153,14 @@ TEST_F(FrontendTest, TheSelectionBannerGoesWhenPlayStarts) {
     Seconds(1);
     EXPECT_TRUE(services::gma::BannerView::Visible().empty());
   }
+  // A banner asked for some other way (at the ads' start-up) goes when play starts too.
+  AdMob_ZQ::RequestBanner();
+  Seconds(1);
+  ASSERT_EQ(services::gma::BannerView::Visible().size(), 1u);
+  Mission(1);
+  LoadGameplay();
+  Seconds(1);
+  EXPECT_TRUE(services::gma::BannerView::Visible().empty());
 }
 
 }  // namespace

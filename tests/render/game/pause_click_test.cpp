@@ -98,9 +98,10 @@ TEST(GameplayPause, ClickingOkThenPauseOpensThePauseMenuWithTheControls) {
   ASSERT_TRUE(text);
   for (const char* line : {"W/S or Up/Down: throttle and brake", "A/D or Left/Right: steer",
                            "Space: handbrake", "Shift: nitrous", "R/F: forklift forks",
-                           "Esc: pause / back", "F11: fullscreen", "F3: frame times",
+                           "T: flip upright", "Esc: pause / back", "F11: fullscreen",
+                           "F3: frame times",
                            "Gamepad: triggers drive, left stick steers, A handbrake, X nitrous, "
-                           "Start pause"})
+                           "Y flip, Start pause"})
     EXPECT_NE(text->text.find(line), std::string::npos) << line;
 
   Image8 img = LoadPng(o.screenshotPath);
