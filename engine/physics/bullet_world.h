@@ -113,6 +113,8 @@ class PhysicsWorld {
   void Reset();
   bool Raycast(Vec3 origin, Vec3 dir, float maxDistance, LayerMask mask, bool hitTriggers,
                const btCollisionObject* exclude, RaycastHit* hit);
+  std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 dir, float maxDistance, LayerMask mask,
+                                     bool hitTriggers);
   void Deliver(Collider& a, Collider& b, ContactPhase phase, bool trigger, const Collision* forA,
                const Collision* forB);
 

@@ -1,4 +1,5 @@
 // The public face of the physics world: `Physics` calls and ray casts.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/engine.h"
@@ -32,6 +33,7 @@ struct BoxRay : btBroadphaseRayCallback {
   btScalar best = 1;  // fraction of the ray to the closest hit so far
   bool found = false;
   RaycastHit hit;
+  std::vector<RaycastHit>* all = nullptr;  // when set, every hit is kept here instead
 
   BoxRay(const btVector3& f, const btVector3& t) : from(f), to(t) {
     btVector3 dir = (to - from).normalized();
@@ -98,13 +100,19 @@ struct BoxRay : btBroadphaseRayCallback {
     if (!s || ((mask >> (s->layer & 31)) & 1u) == 0) return;
     btVector3 n(0, 0, 0);
     n[axis] = side;
-    best = enter;
+    RaycastHit h;
+    h.point = FromBt(from.lerp(to, enter));
+    h.normal = FromBt((pose.getBasis() * n).normalized());
+    h.distance = float((to - from).length() * enter);
+    h.collider = s->collider;
+    h.rigidbody = s->body ? s->body->rb : nullptr;
     found = true;
-    hit.point = FromBt(from.lerp(to, enter));
-    hit.normal = FromBt((pose.getBasis() * n).normalized());
-    hit.distance = float((to - from).length() * enter);
-    hit.collider = s->collider;
-    hit.rigidbody = s->body ? s->body->rb : nullptr;
+    if (all) {
+      all->push_back(h);
+      return;
+    }
+    best = enter;
+    hit = h;
   }
 };
 
@@ -123,6 +131,23 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 dir, float maxDistance, LayerMask m
   if (!ray.found) return false;
   if (out) *out = ray.hit;
   return true;
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 dir, float maxDistance,
+                                                 LayerMask mask, bool hitTriggers) {
+  std::vector<RaycastHit> hits;
+  Vec3 d = Normalized(dir);
+  if (Length(d) == 0 || !(maxDistance > 0)) return hits;
+  if (!std::isfinite(maxDistance) || maxDistance > 1e6f) maxDistance = 1e6f;
+  BoxRay ray(ToBt(origin), ToBt(origin + d * maxDistance));
+  ray.mask = uint32_t(mask.value);
+  ray.triggers = hitTriggers;
+  ray.all = &hits;
+  broadphase_->rayTest(ray.from, ray.to, ray);
+  std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
+    return a.distance < b.distance;
+  });
+  return hits;
 }
 
 GameObject* RaycastHit::gameObject() const {
@@ -155,6 +180,13 @@ bool Physics::Raycast(Vec3 origin, Vec3 direction, RaycastHit* hit, float maxDis
   PhysicsWorld& w = PhysicsWorld::Get();
   w.Sync();
   return w.Raycast(origin, direction, maxDistance, layerMask, hitTriggers, nullptr, hit);
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance,
+                                            LayerMask layerMask, bool hitTriggers) {
+  PhysicsWorld& w = PhysicsWorld::Get();
+  w.Sync();
+  return w.RaycastAll(origin, direction, maxDistance, layerMask, hitTriggers);
 }
 
 void Physics::ReportTrigger(Collider& a, Collider& b, ContactPhase phase) {

@@ -9,6 +9,7 @@
 // Stay is reported once per fixed step per touching pair.
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "engine/math.h"
 #include "engine/physics/collision.h"
@@ -49,6 +50,10 @@ class Physics {
   static bool Raycast(Vec3 origin, Vec3 direction, RaycastHit* hit = nullptr,
                       float maxDistance = std::numeric_limits<float>::infinity(),
                       LayerMask layerMask = kDefaultRaycastLayers, bool hitTriggers = false);
+  // Every collider the ray crosses, nearest first, for callers that skip some of them.
+  static std::vector<RaycastHit> RaycastAll(
+      Vec3 origin, Vec3 direction, float maxDistance = std::numeric_limits<float>::infinity(),
+      LayerMask layerMask = kDefaultRaycastLayers, bool hitTriggers = false);
 
   // Delivers a report between two colliders exactly as the world would: to every component of
   // both objects and of the objects carrying their bodies. For scripts and tests.

@@ -120,6 +120,33 @@ float Terrain::SampleHeight(Vec3 p) const {
   return o.y + terrainData->SampleHeight(p.x - o.x, p.z - o.z);
 }
 
+bool Terrain::Covers(Vec3 p) const {
+  if (!terrainData) return false;
+  Vec3 o = transform().position();
+  const float x = p.x - o.x, z = p.z - o.z;
+  return x >= 0 && z >= 0 && x <= terrainData->size.x && z <= terrainData->size.z;
+}
+
+namespace {
+std::vector<Terrain*>& Enabled() {
+  static std::vector<Terrain*> list;
+  return list;
+}
+}  // namespace
+
+const std::vector<Terrain*>& Terrain::activeTerrains() {
+  return Enabled();
+}
+
+void Terrain::OnEnable() {
+  Enabled().push_back(this);
+}
+
+void Terrain::OnDisable() {
+  auto& l = Enabled();
+  l.erase(std::remove(l.begin(), l.end(), this), l.end());
+}
+
 GameObject* Terrain::CreateTerrainGameObject(std::shared_ptr<TerrainData> data) {
   GameObject* g = Engine::Get().CreateObject("Terrain");
   if (data) data->EnsureHeights();

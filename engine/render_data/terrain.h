@@ -52,6 +52,14 @@ class Terrain : public Component {
   bool castShadows = false;
 
   float SampleHeight(Vec3 worldPosition) const;
+  // Whether the terrain's rectangle lies under (or over) the point.
+  bool Covers(Vec3 worldPosition) const;
+  // The enabled terrains in the world, in the order they were enabled.
+  static const std::vector<Terrain*>& activeTerrains();
+
+  void OnEnable() override;
+  void OnDisable() override;
+
   // A new scene object "Terrain" carrying a Terrain built from the data.
   static GameObject* CreateTerrainGameObject(std::shared_ptr<TerrainData> data);
 };

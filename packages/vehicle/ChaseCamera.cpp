@@ -59,7 +59,13 @@ void ChaseCamera::Follow(float dt, bool snap) {
     aim += behind * view->lookAhead;
   }
   engine::Transform& me = transform();
-  me.SetPosition(snap ? place : engine::Lerp(me.position(), place, Ease(smoothing, dt)));
+  // Moved by someone else (a script placing it): it eases on from there.
+  if (engine::Distance(me.position(), shown_) > 1e-3f) place_ = me.position();
+  place_ = snap ? place : engine::Lerp(place_, place, Ease(smoothing, dt));
+  if (snap) clear_.Reset();
+  // Paused, it holds still.
+  if (snap || dt > 0) me.SetPosition(clear_.Resolve(aim, place_, t, obstacleLayers, clearance, dt));
+  shown_ = me.position();
   me.LookAt(aim);
   followed_ = target.id();
 }
@@ -71,6 +77,7 @@ HAULER_COMPONENT(ChaseCamera) {
       .Field("lookHeight", &ChaseCamera::lookHeight)
       .Field("smoothing", &ChaseCamera::smoothing)
       .Field("rotationSmoothing", &ChaseCamera::rotationSmoothing)
+      .Field("obstacleLayers", &ChaseCamera::obstacleLayers)
       .Op("SetTarget", &ChaseCamera::SetTarget)
       .Op("Snap", &ChaseCamera::Snap);
 }

@@ -1,8 +1,10 @@
 #pragma once
-// Follows a target from behind and above, late in the frame, easing towards its place. The sky
-// is the camera object's engine::Skybox.
+// Follows a target from behind and above, late in the frame, easing towards its place, and keeps
+// out of hills, walls and buildings on the way (CameraClearance). The sky is the camera object's
+// engine::Skybox.
 #include "engine/component.h"
 #include "engine/math.h"
+#include "packages/vehicle/CameraClearance.h"
 
 namespace vehicle {
 
@@ -14,6 +16,10 @@ class ChaseCamera : public engine::Component {
   float lookHeight = 1;         // the point looked at, above the target's origin
   float smoothing = 6;          // how fast the camera closes on its place, 1/s; 0 snaps
   float rotationSmoothing = 4;  // how fast it swings round behind a turning target, 1/s
+  // Hills, walls and buildings on these layers keep the camera out (the followed vehicle and
+  // anything physics moves never do).
+  engine::LayerMask obstacleLayers = engine::Physics::kDefaultRaycastLayers;
+  CameraClearanceRules clearance;
 
   void SetTarget(engine::GameObject* t);
   // Jumps to its place behind the target at once (after a target change or a teleport).
@@ -24,7 +30,10 @@ class ChaseCamera : public engine::Component {
  private:
   void Follow(float dt, bool snap);
   engine::ObjectId followed_;
-  float heading_ = 0;  // degrees
+  float heading_ = 0;   // degrees
+  engine::Vec3 place_;  // where it is easing to be, before keeping clear of the world
+  engine::Vec3 shown_;  // where it last put itself
+  CameraClearance clear_;
 };
 
 }  // namespace vehicle

@@ -11,6 +11,7 @@
 #include "engine/input.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render_data/terrain.h"
 #include "engine/store/store.h"
 #include "engine/time.h"
 #include "packages/vehicle/ActivePlayerVehicle.h"
@@ -316,6 +317,130 @@ TEST_F(VehicleTest, ChaseCameraFollowsFromBehindAndAbove) {
   target->transform.SetLocalPosition({30, 0, 0});
   Seconds(1);
   EXPECT_NEAR(rig->transform.position().x, 2, 0.1f);
+}
+
+// A truck whose trailer stands behind it, followed from 10 m back and 3 m up, looking 1 m above
+// its origin; the camera snaps to its place (smoothing 0) so only keeping clear moves it.
+struct ChaseRig {
+  GameObject* truck;
+  GameObject* rig;
+  vehicle::ChaseCamera* chase;
+  static ChaseRig Make(Vec3 at) {
+    ChaseRig r;
+    r.truck = Engine::Get().CreateObject("Truck");
+    r.truck->transform.SetLocalPosition(at);
+    auto* cab = r.truck->AddComponent<BoxCollider>();
+    cab->size = {2.5f, 3, 3};
+    cab->center = {0, 1.5f, 0};
+    GameObject* trailer = Engine::Get().CreateObject("Trailer", r.truck);
+    trailer->transform.SetLocalPosition({0, 0, -6});
+    trailer->AddComponent<BoxCollider>()->size = {2.5f, 4, 8};
+    r.rig = Engine::Get().CreateObject("DriveCamera");
+    r.chase = r.rig->AddComponent<vehicle::ChaseCamera>();
+    r.chase->distance = 10;
+    r.chase->height = 3;
+    r.chase->lookHeight = 1;
+    r.chase->smoothing = 0;
+    r.chase->SetTarget(r.truck);
+    return r;
+  }
+  float Back() const {  // horizontal distance behind the truck
+    Vec3 d = rig->transform.position() - truck->transform.position();
+    return std::sqrt(d.x * d.x + d.z * d.z);
+  }
+};
+
+TEST_F(VehicleTest, ChaseCameraIsPulledInFrontOfWallsButNotOfWhatMoves) {
+  Ground();
+  ChaseRig r = ChaseRig::Make({0, 0, 0});
+  struct Case {
+    const char* what;
+    bool trigger, dynamic;
+    bool pulledIn;
+  } cases[] = {
+      {"a wall", false, false, true},
+      {"a trigger", true, false, false},
+      {"a loose crate", false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameObject* wall = Engine::Get().CreateObject("Wall");
+    wall->transform.SetLocalPosition({0, 0, -7});
+    auto* box = wall->AddComponent<BoxCollider>();
+    box->size = {20, 8, 0.4f};
+    box->center = {0, 4, 0};
+    box->isTrigger = c.trigger;
+    if (c.dynamic) wall->AddComponent<engine::Rigidbody>()->mass = 50;
+    Frames(1);
+    Vec3 p = r.rig->transform.position();
+    if (c.pulledIn) {
+      // Just short of the wall's face at z = -6.8, on the line from the look point.
+      EXPECT_GT(p.z, -6.8f + 0.1f);
+      EXPECT_LT(p.z, -6.8f + 1.0f);
+      EXPECT_NEAR(p.x, 0, 1e-3f);
+      EXPECT_NEAR((p.y - 1) / -p.z, 0.2f, 0.01f);  // 2 m up over 10 m back
+    } else {
+      EXPECT_NEAR(p.z, -10, 1e-3f);
+      EXPECT_NEAR(p.y, 3, 1e-3f);
+    }
+    Engine::Get().Destroy(wall);
+    Frames(1);
+    r.chase->Snap();
+  }
+  EXPECT_NEAR(r.rig->transform.position().z, -10, 1e-3f) << "clear, it keeps its full distance";
+
+  // Going in is at once, coming out is eased: no jump back the frame the wall goes.
+  GameObject* wall = Engine::Get().CreateObject("Wall");
+  wall->transform.SetLocalPosition({0, 0, -7});
+  wall->AddComponent<BoxCollider>()->size = {20, 16, 0.4f};
+  Frames(1);
+  const float in = r.Back();
+  EXPECT_LT(in, 7);
+  wall->SetActive(false);
+  Frames(1);
+  const float step = r.Back() - in;
+  EXPECT_GT(step, 0);
+  EXPECT_LT(step, 0.2f);
+  Seconds(4);
+  EXPECT_NEAR(r.Back(), 10, 0.05f);
+
+  // A wall right behind the truck still leaves the camera its minimum distance.
+  wall->transform.SetLocalPosition({0, 0, -2});
+  wall->SetActive(true);
+  Frames(1);
+  EXPECT_NEAR(engine::Distance(r.rig->transform.position(), {0, 1, 0}),
+              r.chase->clearance.minDistance, 1e-3f);
+}
+
+TEST_F(VehicleTest, ChaseCameraStaysAboveAHillBehindADownhillTruck) {
+  // Terrain rising towards -z: the truck faces downhill (+z), the camera stands up the slope.
+  struct Case {
+    float slope;  // metres of rise per metre behind the truck
+    bool pulledIn;
+  } cases[] = {{0.25f, false}, {0.5f, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.slope);
+    engine::ResetAll();
+    auto data = std::make_shared<engine::TerrainData>();
+    data->size = {40, 40, 40};
+    data->heightmapResolution = 2;
+    const float high = 20 + c.slope * 20, low = 20 - c.slope * 20;  // at z = -20 and z = +20
+    data->heights = {high / 40, high / 40, low / 40, low / 40};
+    GameObject* land = engine::Terrain::CreateTerrainGameObject(data);
+    land->transform.SetLocalPosition({-20, 0, -20});
+    ChaseRig r = ChaseRig::Make({0, 20, 0});
+    Frames(1);
+    Vec3 p = r.rig->transform.position();
+    const float ground = 20 + c.slope * -p.z;
+    EXPECT_GE(p.y, ground + r.chase->clearance.groundClearance - 1e-3f);
+    if (c.pulledIn) {
+      EXPECT_LT(r.Back(), 4);
+    } else {
+      // The line to it is clear, but it stood 0.5 m over the grass: lifted to 1 m, not pulled in.
+      EXPECT_NEAR(r.Back(), 10, 1e-3f);
+      EXPECT_NEAR(p.y, 20 + 2.5f + 1, 1e-3f);
+    }
+  }
 }
 
 TEST_F(VehicleTest, EngineSoundFollowsTheCarUntilSilenced) {
