@@ -17,7 +17,7 @@ constexpr float kGlideMargin = 15;  // m beyond the radius before a car starts t
 constexpr float kGroundProbe = 2;   // m above the car's origin its ground ray starts
 // s between ground rays: a ray brings the physics world up to date first, which costs more than
 // the glide itself; roads change height slowly.
-constexpr float kProbeEvery = 0.5f;
+constexpr float kProbeEvery = 1.0f;
 constexpr float kClimbRate = 2;  // m/s the glide follows the ground up or down at
 
 }  // namespace
@@ -102,6 +102,9 @@ bool GroundUnder(const CarController& car, float& groundY) {
 void AiDriver::StartGlide(CarController& car) {
   gliding_ = true;
   glideSpeed_ = std::max(car.forwardSpeed(), 0.0f);
+  engine::Vec3 front, rear;
+  car.Axles(front, rear);
+  wheelbase_ = std::max(engine::Distance(front, rear), 0.5f);
   rideHeight_ = GroundUnder(car, groundY_) ? car.transform().position().y - groundY_ : -1;
   sinceProbe_ = 0;
   parked_.clear();
@@ -125,9 +128,7 @@ void AiDriver::StopGlide(CarController& car) {
 
 void AiDriver::Glide(CarController& car, float dt) {
   engine::Transform& t = car.transform();
-  engine::Vec3 front, rear;
-  car.Axles(front, rear);
-  const float wheelbase = std::max(engine::Distance(front, rear), 0.5f);
+  const float wheelbase = wheelbase_;
   const float lock = std::max(car.SteerLockAt(glideSpeed_ * 3.6f), 1.0f);
   const float minRadius = wheelbase / std::tan(lock * engine::kDeg2Rad);
   engine::Vec3 pos = t.position();

@@ -4,8 +4,8 @@
 // car must not be player controlled; the driver puts its controls on it with SetInput.
 // With `fullPhysicsRadius` set, a car farther than that from the player's vehicle glides: its
 // body and colliders leave the physics world (it touches and triggers nothing meanwhile) and it
-// follows the path at the planned speed, held at its ride height over the ground by a ray a few
-// times a second; once the player comes near it drives on the physics again at that speed.
+// follows the path at the planned speed, held at its ride height over the ground by a ray about
+// once a second; once the player comes near it drives on the physics again at that speed.
 #include <vector>
 
 #include "engine/component.h"
@@ -53,6 +53,7 @@ class AiDriver : public engine::Component {
   float rideHeight_ = -1;    // m of the car's origin over the ground when the glide began
   float groundY_ = 0;        // the ground under it when last looked at
   float sinceProbe_ = 0;     // s since then
+  float wheelbase_ = 0.5f;   // m between the axles, measured when the glide began
   float pendingSpeed_ = -1;  // m/s to hand to the body once it is dynamic again
   std::vector<engine::Ref<engine::Component>> parked_;  // body and colliders off for the glide
 };
