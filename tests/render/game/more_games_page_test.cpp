@@ -34,7 +34,7 @@ TEST(MoreGamesPage, ShowsTheDownloadedIcon) {
   std::filesystem::create_directories(dir / "data");
   std::ofstream(dir / "config.json")
       << R"({"crosspromo.descriptor_url": ")" << server.url("/promo.json") << R"("})";
-  std::ofstream(dir / "page.script") << "store int PrivacyPolicy 1\nload menu\nframes 5\n"
+  std::ofstream(dir / "page.script") << "store int policy 1\nload menu\nframes 5\n"
                                         "press /MenuCanvas/OtherGames\nseconds 1\nscreenshot "
                                      << (dir / "page.png").string() << "\nframes 2\n";
   std::string command = std::string(HAULER_BIN) + " --script '" + (dir / "page.script").string() +
