@@ -82,10 +82,10 @@ int main(int argc, char** argv) {
   }
   double mean = Mean(all);
   std::printf("level_frame_mean: %.2f us\n", mean);
-  // This bench on the tree before bodies slept by default and before the autopilot kept what it
-  // looks up (commit 9daa9b0, this machine, one round): the baseline of the halving goal.
+  // This bench on the tree before the autopilot kept what it looks up (commit 27715e7, this
+  // machine, one round): the baseline of the halving goal.
   constexpr double kBaselineUs = 68.94;
-  std::printf("level_frame_baseline_at_9daa9b0: %.2f us\n", kBaselineUs);
+  std::printf("level_frame_baseline_at_27715e7: %.2f us\n", kBaselineUs);
   std::printf("level_frame_ratio_to_baseline: %.2f x\n", mean / kBaselineUs);
   std::printf("level_frame_never_sleeping_mean: %.2f us\n", Mean(allAwake));
   std::printf("level_frame_ratio_to_never_sleeping: %.2f x\n", mean / Mean(allAwake));
