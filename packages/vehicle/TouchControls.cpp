@@ -20,8 +20,13 @@ ControlType& Type() {
   static ControlType type = ControlType::Buttons;
   return type;
 }
-float Digital(float v) {
-  return v > 0.5f ? 1.0f : (v < -0.5f ? -1.0f : 0.0f);
+// A held key eases the steer in at `rise` a second, and it comes back (or across) at `back`: a
+// key is all or nothing, and full lock at once tips a loaded truck. A stick moved slower than that
+// is followed as it is.
+float Ramp(float now, float target, float rise, float back, float dt) {
+  bool outwards = target * now >= 0 && std::fabs(target) > std::fabs(now);
+  float rate = outwards ? rise : back;
+  return rate > 0 ? engine::MoveTowards(now, target, rate * dt) : target;
 }
 }  // namespace
 
@@ -68,6 +73,7 @@ void TouchControls::LetGo() {
   Input::SetAxis(axis::kThrottle, 0);
   Input::SetAxis(axis::kBrake, 0);
   stick_ = {};
+  keySteer_ = 0;
   writing_ = false;
 }
 
@@ -88,7 +94,10 @@ void TouchControls::Apply() {
   float steer = 0, throttle = y > 0.5f ? 1.0f : 0.0f, brake = y < -0.5f ? 1.0f : 0.0f;
   switch (Type()) {
     case ControlType::Buttons:
-      steer = Digital(x);
+      keySteer_ = Ramp(keySteer_, x, keySteerRise, keySteerReturn, dt);
+      if (x == 0 && std::fabs(keySteer_) < 1e-3f) keySteer_ = 0;
+      steer = keySteer_;
+      active = active || keySteer_ != 0;  // let go: steers on until centred
       break;
     case ControlType::SteeringWheel:
       if (held)
@@ -138,6 +147,8 @@ HAULER_COMPONENT(TouchControls) {
       .Field("wheelReturnRate", &TouchControls::wheelReturnRate)
       .Field("tiltFollow", &TouchControls::tiltFollow)
       .Field("joystickPixels", &TouchControls::joystickPixels)
+      .Field("keySteerRise", &TouchControls::keySteerRise)
+      .Field("keySteerReturn", &TouchControls::keySteerReturn)
       .Probe("type", [](const TouchControls&) { return int(TouchControls::type()); });
 }
 

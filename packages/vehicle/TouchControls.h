@@ -35,6 +35,8 @@ class TouchControls : public engine::Component {
   float wheelReturnRate = 3;   // back to centre per second when let go
   float tiltFollow = 6;        // 1/s, how fast tilt steering follows the device
   float joystickPixels = 120;  // mouse drag for full deflection of the stick
+  float keySteerRise = 2.5f;    // buttons: steer per second a held key adds (0: at once)
+  float keySteerReturn = 8;     // buttons: steer per second back to centre when let go
 
   // What the desktop player draws.
   float wheel() const { return wheel_; }  // -1..1
@@ -52,6 +54,7 @@ class TouchControls : public engine::Component {
   engine::Vec2 stick_;
   engine::Vec2 pressAt_;
   float wheelAtPress_ = 0;
+  float keySteer_ = 0;
   bool writing_ = false;
   int appliedFrame_ = -1;
 };

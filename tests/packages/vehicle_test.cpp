@@ -523,13 +523,40 @@ TEST_F(VehicleTest, TouchControlsMapDevicesOntoTheDrivingAxes) {
   Frames(1);
   EXPECT_EQ(Input::GetAxis(vehicle::axis::kSteer), 0);  // let go: back to rest
 
-  // Buttons: the keys are all or nothing.
+  // Buttons: a held key eases the steer in over 0.4 s, and it comes back quickly when let go
+  // or turned the other way; throttle is all or nothing.
   vehicle::TouchControls::SetType(ControlType::Buttons);
-  Input::SetAxis(vehicle::kDeviceX, -0.8f);
+  Input::SetAxis(vehicle::kDeviceX, -1);
   Input::SetAxis(vehicle::kDeviceY, 1);
   Frames(1);
-  EXPECT_EQ(Input::GetAxis(vehicle::axis::kSteer), -1);
   EXPECT_EQ(Input::GetAxis(vehicle::axis::kThrottle), 1);
+  EXPECT_NEAR(Input::GetAxis(vehicle::axis::kSteer), -2.5f / 60, 1e-4f);  // not full lock at once
+  Frames(11);  // 0.2 s held: half way
+  EXPECT_NEAR(Input::GetAxis(vehicle::axis::kSteer), -0.5f, 1e-3f);
+  Frames(12);  // 0.4 s: full lock, and it stays there
+  EXPECT_EQ(Input::GetAxis(vehicle::axis::kSteer), -1);
+  Frames(30);
+  EXPECT_EQ(Input::GetAxis(vehicle::axis::kSteer), -1);
+  Input::SetAxis(vehicle::kDeviceX, 1);  // the other key: back through centre at the quick rate
+  Frames(7);
+  EXPECT_NEAR(Input::GetAxis(vehicle::axis::kSteer), -1 + 8.0f * 7 / 60, 1e-3f);
+  Input::SetAxis(vehicle::kDeviceX, 0);
+  Input::SetAxis(vehicle::kDeviceY, 0);
+  Frames(1);
+  EXPECT_LT(std::fabs(Input::GetAxis(vehicle::axis::kSteer)), 0.1f);  // still returning
+  Frames(6);  // let go: centred well inside 0.2 s, then left to others
+  EXPECT_EQ(Input::GetAxis(vehicle::axis::kSteer), 0);
+  Input::SetAxis(vehicle::axis::kSteer, 0.3f);
+  Frames(2);
+  EXPECT_EQ(Input::GetAxis(vehicle::axis::kSteer), 0.3f);
+  // A stick moved slowly is followed as it is, not snapped to full lock.
+  Input::SetAxis(vehicle::kDeviceX, 0.02f);
+  Frames(1);
+  Input::SetAxis(vehicle::kDeviceX, 0.04f);
+  Frames(1);
+  EXPECT_NEAR(Input::GetAxis(vehicle::axis::kSteer), 0.04f, 1e-4f);
+  Input::SetAxis(vehicle::kDeviceX, 0);
+  Frames(1);
 
   // Steering wheel: the keys turn the wheel over time, and it returns when let go.
   vehicle::TouchControls::SetType(ControlType::SteeringWheel);
