@@ -105,8 +105,8 @@ TEST_P(DesktopSteering, TheCarSteersWithWhatTheControlsMake) {
 
 INSTANTIATE_TEST_SUITE_P(EveryControlType, DesktopSteering,
                          ::testing::Values(
-                             // Arrow buttons: all or nothing.
-                             Case{ControlType::Buttons, false, 1.0f, 1e-6f},
+                             // Arrow buttons: the steer eases in at 2.5 a second.
+                             Case{ControlType::Buttons, false, 5 * 2.5f / 60, 1e-4f},
                              // Steering wheel dragged 100 px of its 200: half a turn.
                              Case{ControlType::SteeringWheel, true, 0.5f, 1e-4f},
                              // Tilt follows the device at 6/s: 1 - e^(-6 * 5/60) after five frames.
