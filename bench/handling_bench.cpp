@@ -188,6 +188,37 @@ void Measure(const Vehicle& v) {
     Print(v.name, "speed kept at full lock", 100 * Kmh(r) / start, "%");
     Print(v.name, "body roll at full lock", roll, "deg");
   }
+  if (!v.forklift) {  // a bend tightened slowly at 40 km/h: lean per sideways pull, lift, tip
+    Rig r = Build(v);
+    if (!Reach(r, 40)) return;
+    auto wheels = r.root->GetComponentsInChildren<engine::WheelCollider>();
+    float yaw = r.root->transform.eulerAngles().y;
+    float lift = -1, tip = -1, rollAtTenth = -1, pull = 0, most = 0, leanMost = 0;
+    for (int i = 0; i < 20 * 60 && tip < 0; ++i) {
+      float e = 40 - Kmh(r);
+      Step(r, {.throttle = engine::Clamp01(e * 0.3f + 0.3f), .steer = i / (20.0f * 60)});
+      float now = r.root->transform.eulerAngles().y;
+      float rate = std::remainder(now - yaw, 360.0f) * engine::kDeg2Rad / kDt;
+      yaw = now;
+      // Sideways pull in g, smoothed over a few steps.
+      pull += (std::fabs(rate * r.car->forwardSpeed()) / 9.81f - pull) * 0.1f;
+      float lean = std::fabs(std::asin(engine::Clamp(
+                       (r.root->transform.rotation() * Vec3::right()).y, -1, 1))) *
+                   engine::kRad2Deg;
+      if (rollAtTenth < 0 && pull >= 0.1f) rollAtTenth = lean;
+      most = std::max(most, pull);
+      leanMost = std::max(leanMost, lean);
+      bool up = false;
+      for (auto* w : wheels) up = up || !w->isGrounded();
+      if (lift < 0 && up) lift = pull;
+      if (lean > 45) tip = pull;
+    }
+    Print(v.name, "lean at 0.1 g", rollAtTenth, "deg");
+    Print(v.name, "a wheel lifts at", lift, "g");
+    Print(v.name, "tips at", tip, "g");
+    Print(v.name, "most pull", most, "g");
+    Print(v.name, "most lean", leanMost, "deg");
+  }
   if (!v.forklift) {  // thrown into full lock at 85 % of its top speed
     Rig r = Build(v);
     if (!Reach(r, v.top * 0.85f)) return;

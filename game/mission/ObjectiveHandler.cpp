@@ -65,6 +65,13 @@ void CameraOn(GameObject* target) {
   if (auto* cam = engine::FindObjectOfType<vehicle::ChaseCamera>()) cam->SetTarget(target);
 }
 
+// A car handed to the player is also the one the camera follows: left on the car parked before
+// (or on the frozen truck), the camera shows the player everything but the car being driven.
+void DriveOn(GameObject* car) {
+  HandOver(car);
+  if (car) CameraOn(car);
+}
+
 }  // namespace
 
 // ---- start-up ---------------------------------------------------------------------------------
@@ -232,7 +239,7 @@ void ObjectiveHandler::SettleLoadedCars() {
 // takes it over, with a dialog that says so.
 void ObjectiveHandler::SecondCar(const std::string& dialog) {
   OpenSlot(1);
-  HandOver(Entry(1, 1));
+  DriveOn(Entry(1, 1));
   Dialog(dialog);
 }
 
@@ -287,7 +294,7 @@ void ObjectiveHandler::level_caseScenerio() {
         LockTrailer(true);
         Parts(false);
         Sound(0);
-        HandOver(Entry(0, 1));
+        DriveOn(Entry(0, 1));
         if (truck) SetActive(truck->trailorObject, true);
         for (auto* w : wheels) {
           w->SetEnabled(false);
@@ -422,7 +429,7 @@ void ObjectiveHandler::level_caseScenerio() {
         Sound(0);
       } else if (Progress == 4) {
         SetActive(Entry(4, 0), true);
-        HandOver(Entry(3, 1));
+        DriveOn(Entry(3, 1));
         Dialog(job);
       }
       break;
@@ -486,7 +493,7 @@ void ObjectiveHandler::VehicleMakeActiveLevel9() {
 }
 
 void ObjectiveHandler::EnableIt() {
-  HandOver(EntryOf(8, 3, 2));
+  DriveOn(EntryOf(8, 3, 2));
 }
 
 HAULER_COMPONENT(ObjectiveHandler) {
