@@ -6,7 +6,7 @@
 // hands follow its eyes after a reaction time. Parking, loading and unloading cars and the truck's
 // drives are played; the forklift is not.
 //
-//   keyboard_playtest --level N [--environment E] [--style careful|brisk] [--shots DIR]
+//   keyboard_playtest --level N [--environment E] [--style careful|brisk|hasty] [--shots DIR]
 //                     [--shot-every S] [--reaction S] [--seed N] [--size WxH]
 //
 // Needs a display (xvfb-run works). Prints one line a second of what it does, then the result:
@@ -91,9 +91,8 @@ game::TimeController* Clock() {
 
 // The keys a person's hands hold.
 enum Key { kUp, kDown, kLeft, kRight, kEnter, kKeyCount };
-constexpr SDL_Scancode kScancodes[kKeyCount] = {SDL_SCANCODE_UP, SDL_SCANCODE_DOWN,
-                                                SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT,
-                                                SDL_SCANCODE_RETURN};
+constexpr SDL_Scancode kScancodes[kKeyCount] = {
+    SDL_SCANCODE_UP, SDL_SCANCODE_DOWN, SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_RETURN};
 const char* const kKeyNames[kKeyCount] = {"Up", "Down", "Left", "Right", "Enter"};
 using Keys = std::set<Key>;
 
@@ -223,8 +222,8 @@ void Player::Frame() {
     vehicle::CarController* car = game::autopilot::ActiveCar();
     std::printf("  %5.1f s  %-34s %-8s %s %.1f km/h at %.0f %.0f, roll %.1f deg, %d wheels up\n",
                 double(used_), doing_.c_str(), keys.empty() ? "-" : keys.c_str(),
-                car ? car->name().c_str() : "-", car ? double(car->speed()) : 0.0,
-                double(where_.x), double(where_.z), double(roll_), wheelsUp_);
+                car ? car->name().c_str() : "-", car ? double(car->speed()) : 0.0, double(where_.x),
+                double(where_.z), double(roll_), wheelsUp_);
     std::fflush(stdout);
   }
 }
@@ -240,17 +239,18 @@ void Player::Report(const std::string& result) {
     if (Showing(ui->timeupsDialog)) reason = "time up";
     for (auto* t : ui->levelFailMenu ? ui->levelFailMenu->GetComponentsInChildren<engine::Text>()
                                      : std::vector<engine::Text*>{})
-      if (t->isActiveAndEnabled() && !t->text.empty()) reason += (reason.empty() ? "" : " / ") + t->text;
+      if (t->isActiveAndEnabled() && !t->text.empty())
+        reason += (reason.empty() ? "" : " / ") + t->text;
   }
   for (char& ch : reason)
     if (ch == '\n') ch = ' ';
-  std::printf("keyboard playtest: level %d environment %d (%s): %s in %.0f s of %.0f s%s%s; %s "
-              "at %.0f %.0f; most roll %.1f deg (at %.0f %.0f, %.0f km/h), a wheel up %.1f s\n",
-              c_.level, c_.environment, c_.styleName.c_str(), result.c_str(),
-              double(std::ceil(used_)), double(limit_), reason.empty() ? "" : "; ",
-              reason.c_str(), doing_.c_str(), double(where_.x), double(where_.z),
-              double(maxRoll_), double(maxRollAt_.x), double(maxRollAt_.z),
-              double(maxRollKmh_), double(liftSeconds_));
+  std::printf(
+      "keyboard playtest: level %d environment %d (%s): %s in %.0f s of %.0f s%s%s; %s "
+      "at %.0f %.0f; most roll %.1f deg (at %.0f %.0f, %.0f km/h), a wheel up %.1f s\n",
+      c_.level, c_.environment, c_.styleName.c_str(), result.c_str(), double(std::ceil(used_)),
+      double(limit_), reason.empty() ? "" : "; ", reason.c_str(), doing_.c_str(), double(where_.x),
+      double(where_.z), double(maxRoll_), double(maxRollAt_.x), double(maxRollAt_.z),
+      double(maxRollKmh_), double(liftSeconds_));
   std::fflush(stdout);
 }
 
@@ -410,7 +410,8 @@ Keys Player::Drive(vehicle::CarController& car) {
     return p;
   };
   float remaining = engine::Distance(pivot, pts[seg + 1]);
-  for (size_t i = seg + 1; i + 1 < pts.size(); ++i) remaining += engine::Distance(pts[i], pts[i + 1]);
+  for (size_t i = seg + 1; i + 1 < pts.size(); ++i)
+    remaining += engine::Distance(pts[i], pts[i + 1]);
 
   // How fast: no faster than the sharpest bend ahead allows, slowing in time for it.
   float speed = std::fabs(v);
@@ -426,7 +427,8 @@ Keys Player::Drive(vehicle::CarController& car) {
       if (turn > 0.02f) {
         float radius = span / turn;
         float vc = std::sqrt(c_.style.cornerAccel * radius);
-        target = std::min(target, std::sqrt(vc * vc + 2 * c_.style.brakeAccel * std::max(s - 4, 0.0f)));
+        target =
+            std::min(target, std::sqrt(vc * vc + 2 * c_.style.brakeAccel * std::max(s - 4, 0.0f)));
       }
       s += engine::Length(out);
     }
@@ -501,6 +503,8 @@ int main(int argc, char** argv) {
       c.styleName = FlagValue(i, argc, argv);
       if (c.styleName == "brisk")
         c.style = {2.8f, 3.0f, 65};
+      else if (c.styleName == "hasty")
+        c.style = {4.5f, 4.0f, 80};
       else if (c.styleName != "careful")
         c.level = 0;
     } else if (a == "--shots")
@@ -521,7 +525,8 @@ int main(int argc, char** argv) {
       c.reaction < 0) {
     std::fprintf(stderr,
                  "usage: keyboard_playtest --level 1..11 [--environment 0..2] [--style "
-                 "careful|brisk] [--shots DIR] [--shot-every S] [--reaction S] [--seed N] [--size WxH]\n");
+                 "careful|brisk|hasty] [--shots DIR] [--shot-every S] [--reaction S] [--seed N] "
+                 "[--size WxH]\n");
     return 2;
   }
   if (!c.shots.empty()) fs::create_directories(c.shots);
@@ -532,7 +537,8 @@ int main(int argc, char** argv) {
   const fs::path dir = tmpl;
   {
     std::ofstream cfg(dir / "config.json");
-    cfg << "{\"attract\": {\"idle_seconds\": 0}, \"network\": {\"probe_address\": \"127.0.0.1\"}}\n";
+    cfg << "{\"attract\": {\"idle_seconds\": 0}, \"network\": {\"probe_address\": "
+           "\"127.0.0.1\"}}\n";
   }
   app::Options o;
   o.dataDir = (dir / "data").string();
