@@ -148,6 +148,7 @@ class Player {
   bool done_ = false, won_ = false;
   float endedAt_ = -1;
   std::string doing_ = "waiting for the level";
+  std::string lastDrive_ = "nothing driven";  // the last thing it drove, for the report
   std::string plan_;
   Path path_;
   size_t progress_ = 0;  // path segment reached
@@ -237,10 +238,9 @@ void Player::Report(const std::string& result) {
   std::string reason;
   if (auto* ui = game::UIManagerObject::instance.get(); ui && !won_) {
     if (Showing(ui->timeupsDialog)) reason = "time up";
-    for (auto* t : ui->levelFailMenu ? ui->levelFailMenu->GetComponentsInChildren<engine::Text>()
-                                     : std::vector<engine::Text*>{})
-      if (t->isActiveAndEnabled() && !t->text.empty())
-        reason += (reason.empty() ? "" : " / ") + t->text;
+    if (ui->levelFailMenu)
+      for (auto* t : ui->levelFailMenu->GetComponentsInChildren<engine::Text>())
+        if (t->gameObject()->name == "Reason") reason = t->text;
   }
   for (char& ch : reason)
     if (ch == '\n') ch = ' ';
@@ -248,9 +248,9 @@ void Player::Report(const std::string& result) {
       "keyboard playtest: level %d environment %d (%s): %s in %.0f s of %.0f s%s%s; %s "
       "at %.0f %.0f; most roll %.1f deg (at %.0f %.0f, %.0f km/h), a wheel up %.1f s\n",
       c_.level, c_.environment, c_.styleName.c_str(), result.c_str(), double(std::ceil(used_)),
-      double(limit_), reason.empty() ? "" : "; ", reason.c_str(), doing_.c_str(), double(where_.x),
-      double(where_.z), double(maxRoll_), double(maxRollAt_.x), double(maxRollAt_.z),
-      double(maxRollKmh_), double(liftSeconds_));
+      double(limit_), reason.empty() ? "" : "; ", reason.c_str(), lastDrive_.c_str(),
+      double(where_.x), double(where_.z), double(maxRoll_), double(maxRollAt_.x),
+      double(maxRollAt_.z), double(maxRollKmh_), double(liftSeconds_));
   std::fflush(stdout);
 }
 
@@ -366,6 +366,7 @@ Keys Player::Drive(vehicle::CarController& car) {
     }
   }
   doing_ = car.name() + " " + what;
+  lastDrive_ = doing_;
   if (path_.points.size() < 2) return {};
 
   Vec3 pivot = game::autopilot::Pivot(car);
