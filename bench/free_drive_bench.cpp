@@ -12,13 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "app/script.h"
+#include "bench/timed_script.h"
 #include "engine/assets/assets.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/navigation/nav_mesh.h"
 #include "engine/scene_file.h"
-#include "engine/store/store.h"
 
 namespace {
 
@@ -45,25 +44,7 @@ double Mean(const std::vector<double>& v) {
 std::vector<double> Drive(bool life) {
   char text[1024];
   std::snprintf(text, sizeof text, kDrive, life ? "" : "set-active /FreeMode/Life false", "30");
-  std::vector<app::ScriptLine> lines;
-  std::string error;
-  if (!app::ParseScript(text, lines, error)) {
-    std::fprintf(stderr, "script: %s\n", error.c_str());
-    return {};
-  }
-  engine::ResetAll();
-  engine::Store::OpenInMemory();
-  std::vector<double> us;
-  auto last = Clock::now();
-  app::ScriptView view;
-  view.showFrame = [&] {
-    auto now = Clock::now();
-    us.push_back(std::chrono::duration<double, std::micro>(now - last).count());
-    last = Clock::now();
-    return true;
-  };
-  if (app::ScriptRunner(60, std::move(view)).Run(lines) != 0)
-    std::fprintf(stderr, "drive failed\n");
+  std::vector<double> us = bench::TimedScript(text, {}, [] { return true; });
   std::vector<double> sorted = us;
   std::sort(sorted.begin(), sorted.end());
   double median = sorted.empty() ? 0 : sorted[sorted.size() / 2];

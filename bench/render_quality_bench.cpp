@@ -5,25 +5,21 @@
 // out), the effects' cost at each quality, and whether the goals hold: at quality 6 the effects
 // add at most 15 % to the frame, and quality 1 draws the frame faster than quality 6.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
-#include "app/script.h"
+#include "bench/timed_script.h"
 #include "engine/assets/assets.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/render/player.h"
 #include "engine/render_data/render_data.h"
 #include "engine/scene_file.h"
-#include "engine/store/store.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 const char* kDrive = R"(store string Mode "challange"
 store int LEVEL 2
@@ -50,27 +46,10 @@ std::vector<double> Drive(engine::render::ScriptWindow& window, int quality, boo
   char text[1024];
   std::snprintf(text, sizeof text, kDrive,
                 effects ? "" : "set-active /Players/Truck0/Effects false");
-  std::vector<app::ScriptLine> lines;
-  std::string error;
-  if (!app::ParseScript(text, lines, error)) {
-    std::fprintf(stderr, "script: %s\n", error.c_str());
-    return {};
-  }
-  engine::ResetAll();
-  engine::Store::OpenInMemory();
-  engine::QualitySettings::SetQualityLevel(quality);
-  std::vector<double> ms;
-  auto last = Clock::now();
-  app::ScriptView view;
-  view.showFrame = [&] {
-    bool open = window.ShowFrame();
-    auto now = Clock::now();
-    ms.push_back(std::chrono::duration<double, std::milli>(now - last).count());
-    last = now;
-    return open;
-  };
-  if (app::ScriptRunner(60, std::move(view)).Run(lines) != 0)
-    std::fprintf(stderr, "drive failed\n");
+  std::vector<double> ms = bench::TimedScript(
+      text, [&] { engine::QualitySettings::SetQualityLevel(quality); },
+      [&] { return window.ShowFrame(); });
+  for (double& t : ms) t /= 1000;
   if (ms.size() > 60) ms.erase(ms.begin(), ms.begin() + 60);
   return ms;
 }

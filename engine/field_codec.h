@@ -2,7 +2,9 @@
 // Reading component fields from scene data. A codec converts one JSON value into a field's type
 // or throws FieldError with the reason; references are recorded and resolved once the whole
 // object tree is built.
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -188,6 +190,26 @@ struct FieldCodec<Ref<T>, std::enable_if_t<!std::is_same_v<T, GameObject>>> {
     });
   }
 };
+
+// For readers of hand-written sections (assets, themes, songs): reads `key` into `out` when the
+// object has it, the key named in any error.
+template <class T>
+void ReadKey(const nlohmann::json& j, const char* key, LoadContext& ctx, T& out) {
+  if (!j.contains(key)) return;
+  ctx.field = key;
+  FieldCodec<T>::Read(j[key], ctx, out);
+}
+
+// Refuses a value that is not an object or that has a key outside `keys`: a misspelt property
+// would otherwise be dropped without a word.
+inline void CheckKeys(const nlohmann::json& j, std::initializer_list<const char*> keys,
+                      const std::string& what) {
+  if (!j.is_object()) throw FieldError(what + ": expected an object");
+  for (auto it = j.begin(); it != j.end(); ++it)
+    if (std::find_if(keys.begin(), keys.end(), [&](const char* k) { return it.key() == k; }) ==
+        keys.end())
+      throw FieldError(what + ": unknown property \"" + it.key() + "\"");
+}
 
 }  // namespace engine
 

@@ -8,7 +8,6 @@
 // --jitter the kill also waits a random few hundred microseconds, to land inside a write.
 #include <fcntl.h>
 #include <signal.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,24 +21,11 @@
 
 #include "engine/log.h"
 #include "engine/store/store.h"
+#include "tools/store_integrity.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string IntegrityCheck(const fs::path& file) {
-  sqlite3* db = nullptr;
-  std::string verdict = "cannot open";
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW)
-      verdict = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-    sqlite3_finalize(st);
-  }
-  sqlite3_close(db);
-  return verdict;
-}
 
 // Writes counter, half and trail for from..from+count-1, acknowledging each counter after its
 // three writes.
@@ -132,7 +118,8 @@ int main(int argc, char** argv) {
     }
     acknowledged += last - (next - 1);
 
-    std::string verdict = fs::exists(data / "prefs.db") ? IntegrityCheck(data / "prefs.db") : "ok";
+    std::string verdict =
+        fs::exists(data / "prefs.db") ? StoreIntegrityCheck(data / "prefs.db") : "ok";
     if (verdict != "ok") {
       std::fprintf(stderr, "round %d: integrity check: %s\n", round, verdict.c_str());
       ++failures;

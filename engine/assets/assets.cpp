@@ -20,22 +20,6 @@ Assets& Assets::Get() {
 
 namespace {
 using json = nlohmann::json;
-
-template <class T>
-void ReadKey(const json& j, const char* key, LoadContext& ctx, T& out) {
-  if (!j.contains(key)) return;
-  ctx.field = key;
-  FieldCodec<T>::Read(j[key], ctx, out);
-}
-
-void CheckKeys(const json& j, std::initializer_list<const char*> keys, const std::string& what) {
-  if (!j.is_object()) throw FieldError(what + ": expected an object");
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    if (std::find_if(keys.begin(), keys.end(), [&](const char* k) { return it.key() == k; }) ==
-        keys.end())
-      throw FieldError(what + ": unknown property \"" + it.key() + "\"");
-  }
-}
 }  // namespace
 
 void Assets::LoadJson(const json& j, const std::string& file) {

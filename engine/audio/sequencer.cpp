@@ -25,14 +25,6 @@ float Number(const nlohmann::json& j, const char* key, float def, float lo, floa
   return f;
 }
 
-void OnlyKeys(const nlohmann::json& j, std::initializer_list<const char*> keys,
-              const std::string& where) {
-  if (!j.is_object()) throw FieldError(where + ": expected an object");
-  for (auto it = j.begin(); it != j.end(); ++it)
-    if (std::find_if(keys.begin(), keys.end(), [&](const char* k) { return it.key() == k; }) ==
-        keys.end())
-      throw FieldError(where + ": unknown property \"" + it.key() + "\"");
-}
 }  // namespace
 
 bool NoteFrequency(const std::string& name, float& out) {
@@ -91,7 +83,7 @@ float Song::seconds() const {
 }
 
 Song ParseSong(const nlohmann::json& j, const std::string& where) {
-  OnlyKeys(j, {"tempo", "volume", "loop", "tracks"}, where);
+  CheckKeys(j, {"tempo", "volume", "loop", "tracks"}, where);
   Song s;
   s.tempo = Number(j, "tempo", s.tempo, 20, 400, where);
   s.volume = Number(j, "volume", s.volume, 0, 1, where);
@@ -106,13 +98,13 @@ Song ParseSong(const nlohmann::json& j, const std::string& where) {
   for (size_t i = 0; i < j["tracks"].size(); ++i) {
     const auto& tj = j["tracks"][i];
     std::string tw = where + ": track " + std::to_string(i + 1);
-    OnlyKeys(tj, {"instrument", "gate", "notes"}, tw);
+    CheckKeys(tj, {"instrument", "gate", "notes"}, tw);
     SongTrack t;
     t.gate = Number(tj, "gate", t.gate, 0.05f, 1, tw);
     if (tj.contains("instrument")) {
       const auto& ij = tj["instrument"];
       std::string iw = tw + " instrument";
-      OnlyKeys(ij, {"wave", "volume", "noise", "attack", "decay", "sustain", "release"}, iw);
+      CheckKeys(ij, {"wave", "volume", "noise", "attack", "decay", "sustain", "release"}, iw);
       if (ij.contains("wave")) {
         if (!ij["wave"].is_string()) throw FieldError(iw + ": wave must be a name");
         t.instrument.wave = ij["wave"].get<std::string>();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "engine/render/lighting_glsl.h"
 #include "engine/render_data/ground_marks.h"
 #include "engine/render_data/particle_system.h"
 
@@ -32,17 +33,14 @@ void main() {
 }
 )";
 
-const char* kParticleFs = R"(#version 330 core
+const std::string kParticleFs = std::string(R"(#version 330 core
 in vec2 vCorner;
 in vec4 vColor;
 in vec3 vWorld;
 uniform int uSoft;
 uniform int uAdditive;
-uniform int uFog;
-uniform vec3 uFogColor;
-uniform float uFogDensity;
-uniform vec3 uEye;
 out vec4 fragColor;
+)") + kFogGlsl + R"(
 void main() {
   float r2 = dot(vCorner, vCorner);
   if (r2 > 1.0) discard;
@@ -50,10 +48,8 @@ void main() {
   // low enough that overlapping discs read as one cloud rather than as rings.
   float a = vColor.a * (uSoft == 1 ? (1.0 - r2) * (1.0 - r2) : 0.45);
   vec3 col = vColor.rgb;
-  if (uFog == 1) {
-    float f = clamp(exp(-uFogDensity * length(uEye - vWorld)), 0.0, 1.0);
-    col = uAdditive == 1 ? col * f : mix(uFogColor, col, f);
-  }
+  // Added light fades to nothing in the fog rather than to the fog's colour.
+  if (uFog == 1) col = uAdditive == 1 ? col * FogFactor(vWorld) : Fogged(col, vWorld);
   fragColor = vec4(col, a);
 }
 )";
@@ -71,33 +67,21 @@ void main() {
 }
 )";
 
-const char* kMarkFs = R"(#version 330 core
+const std::string kMarkFs = std::string(R"(#version 330 core
 in vec4 vColor;
 in vec3 vWorld;
-uniform int uFog;
-uniform vec3 uFogColor;
-uniform float uFogDensity;
-uniform vec3 uEye;
 out vec4 fragColor;
+)") + kFogGlsl + R"(
 void main() {
-  vec3 col = vColor.rgb;
-  if (uFog == 1) col = mix(uFogColor, col, clamp(exp(-uFogDensity * length(uEye - vWorld)), 0.0, 1.0));
-  fragColor = vec4(col, vColor.a);
+  fragColor = vec4(Fogged(vColor.rgb, vWorld), vColor.a);
 }
 )";
-
-void SetFog(Program& p, const EffectsFrame& f) {
-  p.Set("uFog", f.fog ? 1 : 0);
-  p.Set("uFogColor", f.fogColor);
-  p.Set("uFogDensity", f.fogDensity);
-  p.Set("uEye", f.eye);
-}
 
 }  // namespace
 
 bool EffectsRenderer::Init() {
-  if (!particles_.Build("particles", kParticleVs, kParticleFs) ||
-      !marks_.Build("marks", kMarkVs, kMarkFs))
+  if (!particles_.Build("particles", kParticleVs, kParticleFs.c_str()) ||
+      !marks_.Build("marks", kMarkVs, kMarkFs.c_str()))
     return false;
   glGenVertexArrays(1, &particleVao_);
   glGenBuffers(1, &particleVbo_);
@@ -182,7 +166,7 @@ void EffectsRenderer::DrawMarks(const EffectsFrame& f) {
   if (markData_.empty()) return;
   marks_.Use();
   marks_.Set("uViewProj", f.viewProj);
-  SetFog(marks_, f);
+  SetFog(marks_, f.fog, f.fogColor, f.fogDensity, f.eye);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(-1.0f, -2.0f);
   glBindVertexArray(markVao_);
@@ -203,7 +187,7 @@ void EffectsRenderer::DrawParticles(const EffectsFrame& f, const std::vector<flo
   particles_.Set("uUp", f.up);
   particles_.Set("uSoft", f.detail ? 1 : 0);
   particles_.Set("uAdditive", additive ? 1 : 0);
-  SetFog(particles_, f);
+  SetFog(particles_, f.fog, f.fogColor, f.fogDensity, f.eye);
   glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
   glBindVertexArray(particleVao_);
   glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "engine/render/lighting_glsl.h"
 #include "engine/render/scene_renderer.h"
 
 namespace engine::render {
@@ -177,16 +178,10 @@ void SceneRenderer::OpaquePass(const FrameView& v) {
   glCullFace(GL_BACK);
   mesh_.Use();
   mesh_.Set("uViewProj", v.viewProj);
-  mesh_.Set("uLightViewProj", v.lightViewProj);
-  mesh_.Set("uLightDir", v.lightDir);
-  mesh_.Set("uLightColor", RGB(v.lightColor));
-  mesh_.Set("uAmbient", RGB(RenderSettings::ambientLight));
-  mesh_.Set("uEye", v.eye);
-  mesh_.Set("uShadows", v.shadows ? 1 : 0);
+  SetLight(mesh_, v.lightViewProj, v.lightDir, RGB(v.lightColor), RGB(RenderSettings::ambientLight),
+           v.shadows);
+  SetFog(mesh_, v.fogOn, v.fogColor, v.fogDensity, v.eye);
   mesh_.Set("uDetail", v.detail ? 1 : 0);
-  mesh_.Set("uFog", v.fogOn ? 1 : 0);
-  mesh_.Set("uFogColor", v.fogColor);
-  mesh_.Set("uFogDensity", v.fogDensity);
   mesh_.Set("uShadowTexel", Vec2{1.0f / float(v.shadowSize), 1.0f / float(v.shadowSize)});
   // Sky and ground tint the ambient by a third of their hue, at unchanged brightness.
   auto tint = [](Color c) {

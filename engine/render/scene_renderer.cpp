@@ -6,6 +6,7 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/render/lighting_glsl.h"
 #include "engine/render/mesh_gen.h"
 #include "engine/render/shape_gen.h"
 #include "engine/render/sky.h"
@@ -39,44 +40,35 @@ void main() {
 }
 )";
 
-const char* kMeshFs = R"(#version 330 core
+const std::string kMeshFs = std::string(R"(#version 330 core
 in vec3 vNormal;
 in vec2 vUv;
 in vec3 vWorld;
 in vec4 vLightPos;
 uniform sampler2D uTex;
-uniform sampler2DShadow uShadowMap;
 uniform vec4 uColor;
 uniform int uHasTex;
 uniform int uLit;
-uniform int uShadows;
 uniform int uDetail;
-uniform int uFog;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform vec3 uEye;
-uniform vec3 uFogColor;
-uniform float uFogDensity;
 uniform vec2 uShadowTexel;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 uniform float uShininess;
 uniform float uSpecular;
 out vec4 fragColor;
-
+)") + kLightGlsl + kFogGlsl +
+                            R"(
 float Shadow(vec3 n) {
-  vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
-  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float bias = 0.0015 + 0.003 * (1.0 - abs(dot(n, uLightDir)));
+  vec3 p;
+  if (!ShadowCoord(vLightPos, n, p)) return 1.0;
   // One linear-filtered compare already blends the four nearest texels; at detail four of them
   // a texel apart soften the edge over a 4 x 4 footprint.
-  if (uDetail == 0) return texture(uShadowMap, vec3(p.xy, p.z - bias));
+  if (uDetail == 0) return texture(uShadowMap, p);
   vec2 t = uShadowTexel;
-  float s = texture(uShadowMap, vec3(p.xy + vec2(-t.x, -t.y), p.z - bias));
-  s += texture(uShadowMap, vec3(p.xy + vec2(t.x, -t.y), p.z - bias));
-  s += texture(uShadowMap, vec3(p.xy + vec2(-t.x, t.y), p.z - bias));
-  s += texture(uShadowMap, vec3(p.xy + vec2(t.x, t.y), p.z - bias));
+  float s = texture(uShadowMap, vec3(p.xy + vec2(-t.x, -t.y), p.z));
+  s += texture(uShadowMap, vec3(p.xy + vec2(t.x, -t.y), p.z));
+  s += texture(uShadowMap, vec3(p.xy + vec2(-t.x, t.y), p.z));
+  s += texture(uShadowMap, vec3(p.xy + vec2(t.x, t.y), p.z));
   return s * 0.25;
 }
 
@@ -97,11 +89,7 @@ void main() {
       col += uLightColor * pow(max(dot(n, h), 0.0), uShininess) * uSpecular * sh * step(0.0, ndl);
     }
   }
-  if (uFog == 1) {
-    float f = clamp(exp(-uFogDensity * length(uEye - vWorld)), 0.0, 1.0);
-    col = mix(uFogColor, col, f);
-  }
-  fragColor = vec4(col, albedo.a);
+  fragColor = vec4(Fogged(col, vWorld), albedo.a);
 }
 )";
 
@@ -163,8 +151,9 @@ void InstanceOf(const Transform& t, const MeshRenderer& r, float out[25], bool& 
 }  // namespace
 
 bool SceneRenderer::Init() {
-  if (!mesh_.Build("mesh", kMeshVs, kMeshFs) || !depth_.Build("depth", kDepthVs, kDepthFs) ||
-      !sky_.Build("sky", kSkyVs, kSkyFs.c_str()) || !terrain_.Init() || !effects_.Init())
+  if (!mesh_.Build("mesh", kMeshVs, kMeshFs.c_str()) ||
+      !depth_.Build("depth", kDepthVs, kDepthFs) || !sky_.Build("sky", kSkyVs, kSkyFs.c_str()) ||
+      !terrain_.Init() || !effects_.Init())
     return false;
   glGenVertexArrays(1, &skyVao_);
   glGenBuffers(1, &instanceVbo_);

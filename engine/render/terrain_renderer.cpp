@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "engine/engine.h"
+#include "engine/render/lighting_glsl.h"
 
 namespace engine::render {
 namespace {
@@ -29,7 +30,7 @@ void main() {
 }
 )";
 
-const char* kTerrainFs = R"(#version 330 core
+const std::string kTerrainFs = std::string(R"(#version 330 core
 in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vWeights;
@@ -38,24 +39,13 @@ uniform sampler2D uLayer0;
 uniform sampler2D uLayer1;
 uniform sampler2D uLayer2;
 uniform sampler2D uLayer3;
-uniform sampler2DShadow uShadowMap;
 uniform vec2 uTile[4];
 uniform int uLayers;
-uniform int uShadows;
-uniform int uFog;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform vec3 uEye;
-uniform vec3 uFogColor;
-uniform float uFogDensity;
 out vec4 fragColor;
-
+)") + kLightGlsl + kFogGlsl + R"(
 float Shadow(vec3 n) {
-  vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
-  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float bias = 0.0015 + 0.003 * (1.0 - abs(dot(n, uLightDir)));
-  return texture(uShadowMap, vec3(p.xy, p.z - bias));
+  vec3 p;
+  return ShadowCoord(vLightPos, n, p) ? texture(uShadowMap, p) : 1.0;
 }
 
 // Each layer once at its tile size and again 64 times finer: large tiles keep their broad
@@ -74,11 +64,7 @@ void main() {
   float ndl = max(dot(n, -uLightDir), 0.0);
   float sh = (uShadows == 1 && ndl > 0.0) ? Shadow(n) : 1.0;
   vec3 col = albedo * (uAmbient * (0.8 + 0.2 * n.y) + uLightColor * ndl * sh);
-  if (uFog == 1) {
-    float f = clamp(exp(-uFogDensity * length(uEye - vWorld)), 0.0, 1.0);
-    col = mix(uFogColor, col, f);
-  }
-  fragColor = vec4(col, 1.0);
+  fragColor = vec4(Fogged(col, vWorld), 1.0);
 }
 )";
 
@@ -91,7 +77,7 @@ struct TerrainVertex {
 }  // namespace
 
 bool TerrainRenderer::Init() {
-  if (!program_.Build("terrain", kTerrainVs, kTerrainFs)) return false;
+  if (!program_.Build("terrain", kTerrainVs, kTerrainFs.c_str())) return false;
   program_.Use();
   program_.Set("uLayer0", 2);
   program_.Set("uLayer1", 3);
@@ -172,15 +158,8 @@ int TerrainRenderer::Draw(const TerrainFrame& f, TextureCache& textures, bool mi
     if (!drawn) {
       program_.Use();
       program_.Set("uViewProj", f.viewProj);
-      program_.Set("uLightViewProj", f.lightViewProj);
-      program_.Set("uLightDir", f.lightDir);
-      program_.Set("uLightColor", f.lightColor);
-      program_.Set("uAmbient", f.ambient);
-      program_.Set("uEye", f.eye);
-      program_.Set("uShadows", f.shadowMap ? 1 : 0);
-      program_.Set("uFog", f.fog ? 1 : 0);
-      program_.Set("uFogColor", f.fogColor);
-      program_.Set("uFogDensity", f.fogDensity);
+      SetLight(program_, f.lightViewProj, f.lightDir, f.lightColor, f.ambient, f.shadowMap != 0);
+      SetFog(program_, f.fog, f.fogColor, f.fogDensity, f.eye);
       glActiveTexture(GL_TEXTURE1);
       glBindTexture(GL_TEXTURE_2D, f.shadowMap);
     }

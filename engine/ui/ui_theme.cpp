@@ -15,21 +15,6 @@ UiTheme& Current() {
   return theme;
 }
 
-template <class T>
-void ReadKey(const json& j, const char* key, LoadContext& ctx, T& out) {
-  if (!j.contains(key)) return;
-  ctx.field = key;
-  FieldCodec<T>::Read(j[key], ctx, out);
-}
-
-void CheckKeys(const json& j, std::initializer_list<const char*> keys, const std::string& what) {
-  if (!j.is_object()) throw FieldError(what + ": expected an object");
-  for (auto it = j.begin(); it != j.end(); ++it)
-    if (std::find_if(keys.begin(), keys.end(), [&](const char* k) { return it.key() == k; }) ==
-        keys.end())
-      throw FieldError(what + ": unknown property \"" + it.key() + "\"");
-}
-
 // Sizes in design pixels: a negative or absurd one is refused rather than drawn as a smear.
 float Bounded(float v, float hi, const std::string& what) {
   if (!(v >= 0 && v <= hi)) throw FieldError(what + " must be in 0.." + std::to_string(int(hi)));

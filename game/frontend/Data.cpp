@@ -1,21 +1,13 @@
 #include "game/frontend/Data.h"
 
-#include <climits>
-
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/registry.h"
 #include "engine/statics.h"
-#include "game/core/PrefsManager.h"
+#include "game/core/Coins.h"
 
 namespace game {
 namespace {
-
-// A balance near the top of int stays there instead of wrapping to a negative one.
-void AddCoins(int amount) {
-  long long sum = (long long)PrefsManager::GetCoinsValue() + amount;
-  PrefsManager::SetCoinsValue(sum > INT_MAX ? INT_MAX : int(sum));
-}
 
 // The video offers panel belongs to the menu scene; it is reached by type name so that the
 // payout does not depend on the menu's code.
@@ -36,10 +28,10 @@ void CountOfferVideo() {
 
 void Data::RewardedAdWatched() {
   engine::LogDebug("Reward Received");
-  if (AdType == 3) AddCoins(1000);
-  if (AdType == 2) AddCoins(500);
+  if (AdType == 3) AddToCoinBalance(1000);
+  if (AdType == 2) AddToCoinBalance(500);
   if (AdType == 4) {
-    AddCoins(1000);
+    AddToCoinBalance(1000);
     OnRewardedUser.Invoke();
   }
   if (AdType == 6) CountOfferVideo();

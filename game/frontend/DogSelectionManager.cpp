@@ -7,6 +7,7 @@
 #include "engine/scene_manager.h"
 #include "engine/time.h"
 #include "game/ads/AdMob_ZQ.h"
+#include "game/core/Coins.h"
 #include "game/core/PrefsManager.h"
 #include "game/frontend/ClickSound.h"
 #include "game/frontend/Data.h"
@@ -196,7 +197,7 @@ void DogSelectionManager::LoadGamePlay() {
 }
 
 void DogSelectionManager::GiveVideoReward() {
-  PrefsManager::SetCoinsValue(PrefsManager::GetCoinsValue() + 500);
+  AddToCoinBalance(500);
   SetActive(successPannel, true);
   SetSuccessMessage("    You are rewarded 500 coins.");
   Invoke("Offsuccess", 3);

@@ -8,6 +8,7 @@
 #include "engine/settings.h"
 #include "engine/time.h"
 #include "game/ads/AdMob_ZQ.h"
+#include "game/core/Coins.h"
 #include "game/core/PrefsManager.h"
 #include "game/core/SoundManager.h"
 #include "game/frontend/ClickSound.h"
@@ -154,7 +155,7 @@ void MainMenuManager::RewardedToUser() {
         t->text = "You are rewarded 50 Coins.";
     r->SetActive(true);
   }
-  PrefsManager::SetCoinsValue(PrefsManager::GetCoinsValue() + 50);
+  AddToCoinBalance(50);
   Invoke("offitagain", 2);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/log.h"
 #include "engine/registry.h"
 #include "engine/store/store.h"
+#include "game/core/Coins.h"
 #include "game/core/PrefsManager.h"
 #include "packages/services/applovin.h"
 #include "packages/services/video_ads.h"
@@ -85,7 +86,7 @@ void StoreScript::WatchStatus() {
   store.SetInt(key, store.GetInt(key, 0) + 1);
   engine::LogDebug("Watch Status Called");
   if (store.GetInt(key, 0) == numberOfvideo[i]) {
-    PrefsManager::SetCoinsValue(PrefsManager::GetCoinsValue() + reward[i]);
+    AddToCoinBalance(reward[i]);
     store.SetInt(key, 0);
   }
   if (i < watchvideoCount.size())

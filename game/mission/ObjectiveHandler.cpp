@@ -228,6 +228,29 @@ void ObjectiveHandler::SettleLoadedCars() {
       }
 }
 
+// Step 0 of the two-car jobs: the truck stands still with its trailer locked, its parts folded and
+// its sounds off while the player drives the first car; `follow` puts the camera on that car.
+void ObjectiveHandler::FirstCar(bool follow) {
+  FreezeTruck();
+  Parts(false);
+  LockTrailer(true);
+  Sound(0);
+  HandOver(Entry(0, 1));
+  if (follow) CameraOn(Entry(0, 1));
+  if (TriggerObject* truck = Truck()) SetActive(truck->trailorObject, true);
+}
+
+// The last of two cars is aboard: they settle on the deck, the truck closes up and the player
+// drives it off; `then` runs once the parts have had time to close.
+void ObjectiveHandler::DriveOffLoaded(const char* then) {
+  SettleLoadedCars();
+  Parts(true);
+  Sound(1);
+  LockTrailer(false);
+  ReleaseTruck();
+  Invoke(then, 2.0f);
+}
+
 // Step 1 of the two-car loading and unloading jobs: the second car's slot opens and the player
 // takes it over, with a dialog that says so.
 void ObjectiveHandler::SecondCar(const std::string& dialog) {
@@ -257,14 +280,8 @@ void ObjectiveHandler::level_caseScenerio() {
   switch (currentLevel) {
     case 0:  // level 1: drive two cars up the ramps onto the trailer
       if (Progress == 0) {
-        FreezeTruck();
-        Parts(false);
-        LockTrailer(true);
         SetActive(Entry(0, 0), false);
-        Sound(0);
-        HandOver(Entry(0, 1));
-        CameraOn(Entry(0, 1));
-        if (truck) SetActive(truck->trailorObject, true);
+        FirstCar(true);
       } else if (Progress == 1) {
         SecondCar(another);
       } else if (Progress == 2) {
@@ -283,12 +300,7 @@ void ObjectiveHandler::level_caseScenerio() {
       if (GameObject* car = Entry(1, 1))
         wheels = car->GetComponentsInChildren<engine::WheelCollider>(true);
       if (Progress == 0) {
-        FreezeTruck();
-        LockTrailer(true);
-        Parts(false);
-        Sound(0);
-        HandOver(Entry(0, 1));
-        if (truck) SetActive(truck->trailorObject, true);
+        FirstCar(false);
         for (auto* w : wheels) {
           w->SetEnabled(false);
           engine::LogDebug("Called");
@@ -336,26 +348,15 @@ void ObjectiveHandler::level_caseScenerio() {
 
     case 6:  // level 7: load two cars, then drive
       if (Progress == 0) {
-        FreezeTruck();
-        Parts(false);
-        HandOver(Entry(0, 1));
+        FirstCar(true);
         if (truck) {
           SetActive(truck->scalerObject, true);
           SetActive(truck->ObjectAnimate, false);
         }
-        LockTrailer(true);
-        CameraOn(Entry(0, 1));
-        Sound(0);
-        if (truck) SetActive(truck->trailorObject, true);
       } else if (Progress == 1) {
         SecondCar(job);
       } else if (Progress == 2) {
-        SettleLoadedCars();
-        Parts(true);
-        Sound(1);
-        LockTrailer(false);
-        ReleaseTruck();
-        Invoke("VehicleMakeActive", 2.0f);
+        DriveOffLoaded("VehicleMakeActive");
       }
       break;
 
@@ -385,26 +386,15 @@ void ObjectiveHandler::level_caseScenerio() {
     case 8:  // level 9: load, carry, unload
       engine::LogDebug("Current Progress " + std::to_string(Progress));
       if (Progress == 0) {
-        FreezeTruck();
-        Parts(false);
-        HandOver(Entry(0, 1));
-        Sound(0);
+        FirstCar(true);
         if (truck) {
           SetActive(truck->scalerObject, true);
           SetActive(truck->ObjectAnimate, false);
         }
-        LockTrailer(true);
-        CameraOn(Entry(0, 1));
-        if (truck) SetActive(truck->trailorObject, true);
       } else if (Progress == 1) {
         SecondCar(job);
       } else if (Progress == 2) {
-        Parts(true);
-        SettleLoadedCars();
-        LockTrailer(false);
-        ReleaseTruck();
-        Sound(1);
-        Invoke("VehicleMakeActiveLevel9", 2.0f);
+        DriveOffLoaded("VehicleMakeActiveLevel9");
       } else if (Progress == 3) {
         if (GameObject* pose = Entry(3, 0); pose && selectedPlayer) {
           selectedPlayer->transform.SetPosition(pose->transform.position());

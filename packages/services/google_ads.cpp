@@ -26,6 +26,30 @@ SdkState& S() {
 
 }  // namespace
 
+// Starts the load of `kind`, replacing one under way. Its answer marks the ad loaded and raises
+// OnAdLoaded (after `onFill`), or raises OnAdFailedToLoad; an ad that is gone or destroyed by then
+// hears nothing.
+template <class Ad>
+void StartAdLoad(Ad& ad, const char* kind, void (*onFill)(const std::shared_ptr<Ad>&)) {
+  if (ad.load_) AdSim::CancelLoad(ad.load_);
+  std::weak_ptr<Ad> self = ad.weak_from_this();
+  ad.load_ = AdSim::StartLoad(kNetwork, kind, [self, onFill](bool filled, const std::string& e) {
+    auto a = self.lock();
+    if (!a) return;
+    // A rewarded ad cannot be destroyed, only dropped.
+    if constexpr (requires { a->destroyed(); })
+      if (a->destroyed()) return;
+    a->load_ = 0;
+    if (filled) {
+      a->loaded_ = true;
+      if (onFill) onFill(a);
+      a->OnAdLoaded.Invoke();
+    } else {
+      a->OnAdFailedToLoad.Invoke(e);
+    }
+  });
+}
+
 AdSize AdSize::GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(int width) {
   // The anchored adaptive height grows with the width, within the SDK's bounds.
   int height = std::clamp(width / 8, 50, 90);
@@ -61,24 +85,13 @@ BannerView::BannerView(std::string unitId, AdSize size, AdPosition position)
 
 void BannerView::LoadAd(const AdRequest&) {
   if (destroyed_) return;
-  if (load_) AdSim::CancelLoad(load_);
-  std::weak_ptr<BannerView> self = weak_from_this();
-  if (self.expired()) {
+  if (weak_from_this().expired()) {
     engine::LogError("google ads: a banner must be held by a shared pointer to load");
     return;
   }
-  load_ = AdSim::StartLoad(kNetwork, "banner", [self](bool filled, const std::string& error) {
-    auto b = self.lock();
-    if (!b || b->destroyed_) return;
-    b->load_ = 0;
-    if (filled) {
-      b->loaded_ = true;
-      std::erase_if(S().banners, [](auto& w) { return w.expired(); });
-      S().banners.push_back(b);
-      b->OnAdLoaded.Invoke();
-    } else {
-      b->OnAdFailedToLoad.Invoke(error);
-    }
+  StartAdLoad<BannerView>(*this, "banner", [](const std::shared_ptr<BannerView>& b) {
+    std::erase_if(S().banners, [](auto& w) { return w.expired(); });
+    S().banners.push_back(b);
   });
 }
 
@@ -107,19 +120,7 @@ InterstitialAd::InterstitialAd(std::string unitId) : unitId_(std::move(unitId)) 
 
 void InterstitialAd::LoadAd(const AdRequest&) {
   if (destroyed_) return;
-  if (load_) AdSim::CancelLoad(load_);
-  std::weak_ptr<InterstitialAd> self = weak_from_this();
-  load_ = AdSim::StartLoad(kNetwork, "interstitial", [self](bool filled, const std::string& error) {
-    auto ad = self.lock();
-    if (!ad || ad->destroyed_) return;
-    ad->load_ = 0;
-    if (filled) {
-      ad->loaded_ = true;
-      ad->OnAdLoaded.Invoke();
-    } else {
-      ad->OnAdFailedToLoad.Invoke(error);
-    }
-  });
+  StartAdLoad<InterstitialAd>(*this, "interstitial", nullptr);
 }
 
 void InterstitialAd::Show() {
@@ -151,19 +152,7 @@ RewardedAd::~RewardedAd() {
 }
 
 void RewardedAd::LoadAd(const AdRequest&) {
-  if (load_) AdSim::CancelLoad(load_);
-  std::weak_ptr<RewardedAd> self = weak_from_this();
-  load_ = AdSim::StartLoad(kNetwork, "rewarded", [self](bool filled, const std::string& error) {
-    auto ad = self.lock();
-    if (!ad) return;
-    ad->load_ = 0;
-    if (filled) {
-      ad->loaded_ = true;
-      ad->OnAdLoaded.Invoke();
-    } else {
-      ad->OnAdFailedToLoad.Invoke(error);
-    }
-  });
+  StartAdLoad<RewardedAd>(*this, "rewarded", nullptr);
 }
 
 void RewardedAd::Show() {

@@ -55,6 +55,10 @@ struct Reward {
   double Amount = 1;
 };
 
+// One simulated load for a banner, interstitial or rewarded ad (google_ads.cpp).
+template <class Ad>
+void StartAdLoad(Ad& ad, const char* kind, void (*onFill)(const std::shared_ptr<Ad>&));
+
 class MobileAds {
  public:
   static void Initialize(const std::string& appId);
@@ -91,6 +95,8 @@ class BannerView : public std::enable_shared_from_this<BannerView> {
   static std::vector<std::shared_ptr<BannerView>> Visible();
 
  private:
+  template <class Ad>
+  friend void StartAdLoad(Ad&, const char*, void (*)(const std::shared_ptr<Ad>&));
   std::string unitId_;
   AdSize size_;
   AdPosition position_;
@@ -114,6 +120,8 @@ class InterstitialAd : public std::enable_shared_from_this<InterstitialAd> {
   bool loading() const { return load_ != 0; }
 
  private:
+  template <class Ad>
+  friend void StartAdLoad(Ad&, const char*, void (*)(const std::shared_ptr<Ad>&));
   std::string unitId_;
   std::uint64_t load_ = 0;
   bool loaded_ = false, destroyed_ = false;
@@ -134,6 +142,8 @@ class RewardedAd : public std::enable_shared_from_this<RewardedAd> {
   void Show();
 
  private:
+  template <class Ad>
+  friend void StartAdLoad(Ad&, const char*, void (*)(const std::shared_ptr<Ad>&));
   std::string unitId_;
   std::uint64_t load_ = 0;
   bool loaded_ = false;

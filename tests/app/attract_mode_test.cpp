@@ -4,11 +4,10 @@
 #include "app/attract_mode.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "engine/assets/assets.h"
 #include "engine/engine.h"
@@ -20,6 +19,7 @@
 #include "engine/ui/ui_layout.h"
 #include "game/autopilot/Autopilot.h"
 #include "packages/services/ad_sim.h"
+#include "tests/temp_dir.h"
 
 namespace {
 
@@ -30,15 +30,8 @@ class AttractModeTest : public ::testing::Test {
   }
   void SetUp() override {
     engine::ResetAll();
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "hauler-attract-XXXXXX").string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    ASSERT_TRUE(mkdtemp(buf.data()));
-    dir_ = buf.data();
-    previous_ = engine::DataDir();
-    engine::SetDataDir(dir_);
-    ASSERT_TRUE(engine::Store::Open(dir_));
+    data_.emplace("hauler-attract");
+    ASSERT_TRUE(engine::Store::Open(data_->path()));
     auto& s = engine::Store::Get();
     s.SetInt("policy", 1);
     s.SetInt("COINSEARNED", 123);
@@ -49,9 +42,7 @@ class AttractModeTest : public ::testing::Test {
   void TearDown() override {
     engine::ResetAll();
     engine::Store::Close();
-    engine::SetDataDir(previous_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    data_.reset();
   }
   // One player frame: the tick, the focus the renderer keeps, then the attract mode.
   void Frames(app::AttractMode& a, float seconds) {
@@ -67,7 +58,7 @@ class AttractModeTest : public ::testing::Test {
   }
   static int Scene() { return engine::SceneManager::GetActiveScene().buildIndex; }
 
-  std::filesystem::path dir_, previous_;
+  std::optional<testdirs::TempDataDir> data_;
   bool sawDemoStore_ = false;
 };
 

@@ -2,31 +2,24 @@
 // Shared set-up for the engine core tests: a clean engine per test and a throwaway content folder
 // for scene and prefab files.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
 
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/scene_file.h"
 #include "engine/scene_manager.h"
 #include "engine/time.h"
+#include "tests/temp_dir.h"
 
 namespace enginetest {
 
 // A content folder under /tmp that the test owns; restores the previous one when it goes.
 class TempContent {
  public:
-  TempContent() : previous_(engine::ContentDir()) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "hauler-engine-XXXXXX").string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
-    dir_ = buf.data();
+  TempContent() : previous_(engine::ContentDir()), dir_(testdirs::MakeTempDir("hauler-engine")) {
     std::filesystem::create_directories(dir_ / "scenes");
     std::filesystem::create_directories(dir_ / "prefabs");
     engine::SetContentDir(dir_);

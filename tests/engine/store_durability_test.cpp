@@ -1,7 +1,6 @@
 // A game killed at any moment keeps every value whose Set had returned.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 
 #include "engine/log.h"
 #include "engine/store/store.h"
+#include "tools/store_integrity.h"
 
 namespace engine {
 namespace {
@@ -27,20 +27,6 @@ namespace fs = std::filesystem;
     s.SetFloat("half", float(i) / 2);
     if (write(reportFd, &i, sizeof i) != sizeof i) _exit(3);
   }
-}
-
-std::string IntegrityCheck(const fs::path& file) {
-  sqlite3* db = nullptr;
-  std::string verdict = "cannot open";
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW)
-      verdict = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-    sqlite3_finalize(st);
-  }
-  sqlite3_close(db);
-  return verdict;
 }
 
 TEST(StoreDurabilityTest, KilledWriterLosesNoReturnedWrite) {
@@ -78,7 +64,7 @@ TEST(StoreDurabilityTest, KilledWriterLosesNoReturnedWrite) {
     close(fds[0]);
 
     if (fs::exists(dir / "prefs.db")) {
-      ASSERT_EQ(IntegrityCheck(dir / "prefs.db"), "ok");
+      ASSERT_EQ(StoreIntegrityCheck(dir / "prefs.db"), "ok");
     } else {
       ASSERT_EQ(last, next - 1) << "values were reported but no file exists";
     }

@@ -3,7 +3,6 @@
 #include "engine/audio/volume_setting.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include "engine/engine.h"
 #include "engine/settings.h"
 #include "engine/settings_file.h"
+#include "tests/temp_dir.h"
 
 namespace engine {
 namespace {
@@ -21,11 +21,7 @@ class VolumeSettingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetAll();
-    std::string pattern = (std::filesystem::temp_directory_path() / "hauler-vol-XXXXXX").string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    ASSERT_TRUE(mkdtemp(buf.data()));
-    dir_ = buf.data();
+    dir_ = testdirs::MakeTempDir("hauler-vol");
     previousPath_ = SettingsPath();
     SetSettingsPath(dir_ / "config.json");
     Settings::Get().Clear();

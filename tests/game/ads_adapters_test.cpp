@@ -5,6 +5,8 @@
 
 #include <climits>
 #include <fstream>
+#include <functional>
+#include <utility>
 
 #include "engine/audio/audio_source.h"
 #include "engine/log.h"
@@ -17,6 +19,9 @@
 #include "game/ads/RewardedAdsController.h"
 #include "game/core/PrefsManager.h"
 #include "game/frontend/Data.h"
+#include "game/frontend/DogSelectionManager.h"
+#include "game/frontend/MainMenuManager.h"
+#include "game/frontend/StoreScript.h"
 #include "packages/services/applovin.h"
 #include "packages/services/remote_config.h"
 #include "packages/services/toast.h"
@@ -203,6 +208,32 @@ TEST_F(AdAdapters, RewardTypes) {
   Data::AdType = 3;
   Data::RewardedAdWatched();
   EXPECT_EQ(PrefsManager::GetCoinsValue(), INT_MAX);
+}
+
+// The menus' own payouts (the truck selection's and the main menu's rewarded videos, a completed
+// offer) go through the same balance as the ad rewards: at the top they hold there too.
+TEST_F(AdAdapters, MenuRewardsHoldAtTheTopOfTheBalance) {
+  auto* dogs = engine::Engine::Get().CreateObject("Dogs")->AddComponent<DogSelectionManager>();
+  auto* menu = engine::Engine::Get().CreateObject("Menu")->AddComponent<MainMenuManager>();
+  auto* offers = engine::Engine::Get().CreateObject("Offers")->AddComponent<StoreScript>();
+  offers->numberOfvideo = {1};
+  offers->reward = {300};
+  offers->CurrentVideoNo = 1;
+  const std::pair<const char*, std::function<void()>> payouts[] = {
+      {"truck selection video", [&] { dogs->GiveVideoReward(); }},
+      {"main menu video", [&] { menu->RewardedToUser(); }},
+      {"offer", [&] { offers->WatchStatus(); }},
+  };
+  for (const auto& [name, pay] : payouts) {
+    SCOPED_TRACE(name);
+    PrefsManager::SetCoinsValue(1000);
+    pay();
+    const int paid = PrefsManager::GetCoinsValue() - 1000;
+    EXPECT_GT(paid, 0);
+    PrefsManager::SetCoinsValue(INT_MAX - paid / 2);
+    pay();
+    EXPECT_EQ(PrefsManager::GetCoinsValue(), INT_MAX);
+  }
 }
 
 class AppLovinEvents : public AdAdapters {

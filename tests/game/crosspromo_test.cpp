@@ -2,11 +2,11 @@
 // first load, version checks, the icon cache, the own-app pick, the store links, and downloaded
 // values treated as hostile.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -20,6 +20,7 @@
 #include "game/crosspromo/SelfCrossPromoUtils.h"
 #include "game/crosspromo/SelfCrossPromotionHandler.h"
 #include "tests/loopback_server.h"
+#include "tests/temp_dir.h"
 
 namespace game {
 namespace {
@@ -46,21 +47,13 @@ class CrossPromo : public ::testing::Test {
     engine::Settings::Get().Clear();
     engine::Settings::Get().Set("crosspromo.store_url", "http://127.0.0.1:9/");
     SelfCrossPromotionHandler::_updatesChecked = false;
-    std::string pattern = (std::filesystem::temp_directory_path() / "hauler-promo-XXXXXX").string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    ASSERT_TRUE(mkdtemp(buf.data()));
-    dir_ = buf.data();
-    previous_ = engine::DataDir();
-    engine::SetDataDir(dir_);
+    data_.emplace("hauler-promo");
     for (int i = 0; i < 6; ++i) server.Serve("/icon" + std::to_string(i) + ".png", kPng1);
   }
   void TearDown() override {
     engine::ResetAll();
     engine::Settings::Get().Clear();
-    engine::SetDataDir(previous_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    data_.reset();
   }
 
   // A descriptor of `apps` apps, ids "app0".., icons from the test server.
@@ -122,7 +115,7 @@ class CrossPromo : public ::testing::Test {
   }
 
   testsupport::LoopbackServer server;
-  std::filesystem::path dir_, previous_;
+  std::optional<testdirs::TempDataDir> data_;
 };
 
 TEST_F(CrossPromo, FirstLoadWithoutACache) {

@@ -3,11 +3,9 @@
 // controllers against the real content.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "engine/assets/assets.h"
 #include "engine/engine.h"
@@ -15,6 +13,7 @@
 #include "engine/scene_manager.h"
 #include "engine/store/store.h"
 #include "engine/time.h"
+#include "tests/temp_dir.h"
 
 namespace game {
 
@@ -26,24 +25,15 @@ class GameplaySceneTest : public ::testing::Test {
   void SetUp() override {
     engine::ResetAll();
     // Analytics writes into the data folder: a folder of the test's own, never the player's.
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "hauler-mission-XXXXXX").string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    ASSERT_TRUE(mkdtemp(buf.data()));
-    dataDir_ = buf.data();
-    previousDataDir_ = engine::DataDir();
-    engine::SetDataDir(dataDir_);
+    data_.emplace("hauler-mission");
     engine::Store::OpenInMemory();
     engine::Store::Get().DeleteAll();
   }
   void TearDown() override {
     engine::ResetAll();
-    engine::SetDataDir(previousDataDir_);
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir_, ec);
+    data_.reset();
   }
-  const std::filesystem::path& dataDir() const { return dataDir_; }
+  const std::filesystem::path& dataDir() const { return data_->path(); }
 
   static void Mission(int level, int environment = 0, int vehicle = 0) {
     auto& s = engine::Store::Get();
@@ -70,8 +60,7 @@ class GameplaySceneTest : public ::testing::Test {
   }
 
  private:
-  std::filesystem::path dataDir_;
-  std::filesystem::path previousDataDir_;
+  std::optional<testdirs::TempDataDir> data_;
 };
 
 }  // namespace game

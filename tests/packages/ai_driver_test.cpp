@@ -16,6 +16,7 @@
 #include "packages/vehicle/AiDriver.h"
 #include "packages/vehicle/CarController.h"
 #include "packages/vehicle/Driving.h"
+#include "tests/packages/car_fixture.h"
 
 namespace {
 
@@ -25,42 +26,13 @@ using engine::Vec3;
 using vehicle::AiDriver;
 using vehicle::CarController;
 
-class AiDriverTest : public ::testing::Test {
+class AiDriverTest : public cartest::CarTest {
  protected:
-  void SetUp() override { Clean(); }
-  void TearDown() override { Clean(); }
-  static void Clean() { engine::ResetAll(); }
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) Engine::Get().Tick(1 / 60.f);
-  }
+  static void Ground() { cartest::FlatGround("Road", 600); }
 
-  static void Ground() {
-    GameObject* g = Engine::Get().CreateObject("Road");
-    g->transform.SetLocalPosition({0, -0.5f, 0});
-    g->AddComponent<engine::BoxCollider>()->size = {600, 1, 600};
-  }
-
-  // A 1.2 t car with its wheels 2.6 m apart, facing +z, driven by an AiDriver.
+  // The 1.2 t test car, driven by an AiDriver.
   static AiDriver* Car(Vec3 at, float yaw = 0, bool rearSteer = false) {
-    GameObject* car = Engine::Get().CreateObject("Car");
-    car->transform.SetLocalPosition(at);
-    car->transform.SetLocalRotation(engine::FromEuler({0, yaw, 0}));
-    auto* rb = car->AddComponent<engine::Rigidbody>();
-    rb->mass = 1200;
-    rb->centerOfMass = {0, 0.3f, 0};
-    auto* body = car->AddComponent<engine::BoxCollider>();
-    body->size = {1.8f, 0.6f, 4};
-    body->center = {0, 0.8f, 0};
-    for (float x : {-0.8f, 0.8f})
-      for (float z : {-1.3f, 1.3f}) {
-        GameObject* w = Engine::Get().CreateObject("Wheel", car);
-        w->transform.SetLocalPosition({x, 0.5f, z});
-        auto* wc = w->AddComponent<engine::WheelCollider>();
-        wc->radius = 0.35f;
-        wc->suspensionDistance = 0.3f;
-        wc->spring = 36000;
-        wc->damper = 4200;
-      }
+    GameObject* car = cartest::BuildTestCar({.at = at, .yaw = yaw});
     auto* c = car->AddComponent<CarController>();
     c->playerControlled = false;
     c->rearSteer = rearSteer;

@@ -1,10 +1,10 @@
 // The service stand-ins: remote configuration (file, fetch, bad values), the ad simulator's fill
 // rules and event order, toasts.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "engine/engine.h"
@@ -19,6 +19,7 @@
 #include "packages/services/toast.h"
 #include "packages/services/video_ads.h"
 #include "tests/loopback_server.h"
+#include "tests/temp_dir.h"
 
 namespace {
 
@@ -30,20 +31,12 @@ class Services : public ::testing::Test {
   void SetUp() override {
     engine::ResetAll();
     engine::Settings::Get().Clear();
-    std::string pattern = (std::filesystem::temp_directory_path() / "hauler-svc-XXXXXX").string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    ASSERT_TRUE(mkdtemp(buf.data()));
-    dir_ = buf.data();
-    previous_ = engine::DataDir();
-    engine::SetDataDir(dir_);
+    data_.emplace("hauler-svc");
   }
   void TearDown() override {
     engine::ResetAll();
     engine::Settings::Get().Clear();
-    engine::SetDataDir(previous_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    data_.reset();
   }
   void WriteConfigFile(const std::string& text) {
     std::ofstream(RemoteConfig::File(), std::ios::binary) << text;
@@ -65,7 +58,7 @@ class Services : public ::testing::Test {
   static void Frames(int n) {
     for (int i = 0; i < n; ++i) engine::Engine::Get().Tick(1.0f / 60);
   }
-  std::filesystem::path dir_, previous_;
+  std::optional<testdirs::TempDataDir> data_;
 };
 
 TEST_F(Services, RemoteValuesFromTheFileWithDefaultsForAbsentAndWrongValues) {

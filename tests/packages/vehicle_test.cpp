@@ -20,6 +20,7 @@
 #include "packages/vehicle/DriveAxes.h"
 #include "packages/vehicle/Driving.h"
 #include "packages/vehicle/TouchControls.h"
+#include "tests/packages/car_fixture.h"
 
 namespace {
 
@@ -36,49 +37,14 @@ struct Tuning {
   float topSpeed = 120;
 };
 
-class VehicleTest : public ::testing::Test {
+class VehicleTest : public cartest::CarTest {
  protected:
-  void SetUp() override { Clean(); }
-  void TearDown() override { Clean(); }
-  static void Clean() { engine::ResetAll(); }
+  static GameObject* Ground() { return cartest::FlatGround("Road", 400); }
 
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) Engine::Get().Tick(1 / 60.f);
-  }
-  static void Seconds(float s) { Frames(int(std::lround(s * 60))); }
-  static void Drive(DriveInput in, float seconds) {
-    vehicle::HoldDriveInput(in);
-    Seconds(seconds);
-  }
-
-  static GameObject* Ground() {
-    GameObject* g = Engine::Get().CreateObject("Road");
-    g->transform.SetLocalPosition({0, -0.5f, 0});
-    g->AddComponent<BoxCollider>()->size = {400, 1, 400};
-    return g;
-  }
-
-  // A car of 1.8 x 4 m with its wheels 2.6 m apart, facing +z; settled on the road.
+  // The test car, tuned and settled on the road.
   static CarController* Car(const std::string& name, Vec3 at, Tuning tune = {},
                             bool settle = true) {
-    GameObject* car = Engine::Get().CreateObject(name);
-    car->transform.SetLocalPosition(at);
-    auto* rb = car->AddComponent<engine::Rigidbody>();
-    rb->mass = tune.mass;
-    rb->centerOfMass = {0, 0.3f, 0};
-    auto* body = car->AddComponent<BoxCollider>();
-    body->size = {1.8f, 0.6f, 4};
-    body->center = {0, 0.8f, 0};
-    for (float x : {-0.8f, 0.8f})
-      for (float z : {-1.3f, 1.3f}) {
-        GameObject* w = Engine::Get().CreateObject(name + "Wheel", car);
-        w->transform.SetLocalPosition({x, 0.5f, z});
-        auto* wc = w->AddComponent<engine::WheelCollider>();
-        wc->radius = 0.35f;
-        wc->suspensionDistance = 0.3f;
-        wc->spring = tune.mass * 30;
-        wc->damper = tune.mass * 3.5f;
-      }
+    GameObject* car = cartest::BuildTestCar({.name = name, .at = at, .mass = tune.mass});
     auto* c = car->AddComponent<CarController>();
     c->motorForce = tune.motorForce;
     c->topSpeed = tune.topSpeed;
@@ -531,7 +497,7 @@ TEST_F(VehicleTest, TouchControlsMapDevicesOntoTheDrivingAxes) {
   Frames(1);
   EXPECT_EQ(Input::GetAxis(vehicle::axis::kThrottle), 1);
   EXPECT_NEAR(Input::GetAxis(vehicle::axis::kSteer), -2.5f / 60, 1e-4f);  // not full lock at once
-  Frames(11);  // 0.2 s held: half way
+  Frames(11);                                                             // 0.2 s held: half way
   EXPECT_NEAR(Input::GetAxis(vehicle::axis::kSteer), -0.5f, 1e-3f);
   Frames(12);  // 0.4 s: full lock, and it stays there
   EXPECT_EQ(Input::GetAxis(vehicle::axis::kSteer), -1);

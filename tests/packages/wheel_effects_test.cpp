@@ -19,6 +19,7 @@
 #include "packages/vehicle/CarController.h"
 #include "packages/vehicle/Driving.h"
 #include "packages/vehicle/WheelEffects.h"
+#include "tests/packages/car_fixture.h"
 
 namespace {
 
@@ -29,21 +30,8 @@ using engine::Vec3;
 using vehicle::CarController;
 using vehicle::DriveInput;
 
-class WheelEffectsTest : public ::testing::Test {
+class WheelEffectsTest : public cartest::CarTest {
  protected:
-  void SetUp() override { engine::ResetAll(); }
-  void TearDown() override {
-    vehicle::ReleaseDriveInput();
-    engine::ResetAll();
-  }
-  static void Seconds(float s) {
-    for (int i = 0, n = int(std::lround(s * 60)); i < n; ++i) Engine::Get().Tick(1 / 60.0f);
-  }
-  static void Drive(DriveInput in, float seconds) {
-    vehicle::HoldDriveInput(in);
-    Seconds(seconds);
-  }
-
   static ParticleSystem* Child(GameObject* parent, const char* name) {
     GameObject* g = Engine::Get().CreateObject(name, parent);
     auto* ps = g->AddComponent<ParticleSystem>();
@@ -52,26 +40,9 @@ class WheelEffectsTest : public ::testing::Test {
     return ps;
   }
 
-  // A 1.2 t car of 1.8 x 4 m on wheels 2.6 m apart, with lamps and effects, settled on `ground`.
+  // The 1.2 t test car with lamps and effects, settled on `ground`.
   void Build(GameObject* ground, Vec3 at = {0, 0.2f, 0}) {
-    car_ = Engine::Get().CreateObject("Car");
-    car_->transform.SetLocalPosition(at);
-    auto* rb = car_->AddComponent<engine::Rigidbody>();
-    rb->mass = 1200;
-    rb->centerOfMass = {0, 0.3f, 0};
-    auto* body = car_->AddComponent<engine::BoxCollider>();
-    body->size = {1.8f, 0.6f, 4};
-    body->center = {0, 0.8f, 0};
-    for (float x : {-0.8f, 0.8f})
-      for (float z : {-1.3f, 1.3f}) {
-        GameObject* w = Engine::Get().CreateObject("Wheel", car_);
-        w->transform.SetLocalPosition({x, 0.5f, z});
-        auto* wc = w->AddComponent<engine::WheelCollider>();
-        wc->radius = 0.35f;
-        wc->suspensionDistance = 0.3f;
-        wc->spring = 36000;
-        wc->damper = 4200;
-      }
+    car_ = cartest::BuildTestCar({.at = at});
     controller_ = car_->AddComponent<CarController>();
     controller_->nitrous = 0;
 
@@ -99,9 +70,7 @@ class WheelEffectsTest : public ::testing::Test {
   }
 
   static GameObject* Ground(const std::string& kind) {
-    GameObject* g = Engine::Get().CreateObject("Ground");
-    g->transform.SetLocalPosition({0, -0.5f, 0});
-    g->AddComponent<engine::BoxCollider>()->size = {600, 1, 600};
+    GameObject* g = cartest::FlatGround("Ground", 600);
     if (!kind.empty()) g->AddComponent<engine::GroundSurface>()->kind = kind;
     return g;
   }

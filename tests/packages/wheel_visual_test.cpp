@@ -14,6 +14,7 @@
 #include "engine/physics/rigidbody.h"
 #include "packages/vehicle/CarController.h"
 #include "packages/vehicle/Driving.h"
+#include "tests/packages/car_fixture.h"
 
 namespace {
 
@@ -29,42 +30,22 @@ struct Tyre {
   GameObject* mesh;
 };
 
-class WheelVisualTest : public ::testing::Test {
+class WheelVisualTest : public cartest::CarTest {
  protected:
-  void SetUp() override { Clean(); }
-  void TearDown() override { Clean(); }
-  static void Clean() { engine::ResetAll(); }
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) Engine::Get().Tick(1 / 60.f);
-  }
-
   // A car on a road, facing +z, its tyres laid on their sides as the prefabs have them; front
   // tyres first.
   void Build() {
-    GameObject* road = Engine::Get().CreateObject("Road");
-    road->transform.SetLocalPosition({0, -0.5f, 0});
-    road->AddComponent<engine::BoxCollider>()->size = {400, 1, 400};
-    car = Engine::Get().CreateObject("Car");
-    car->transform.SetLocalPosition({0, 0.2f, 0});
-    car->AddComponent<engine::Rigidbody>()->mass = 1200;
-    auto* body = car->AddComponent<engine::BoxCollider>();
-    body->size = {1.8f, 0.6f, 4};
-    body->center = {0, 0.8f, 0};
-    for (float z : {1.3f, -1.3f})
-      for (float x : {-0.8f, 0.8f}) {
-        GameObject* w = Engine::Get().CreateObject("Wheel", car);
-        w->transform.SetLocalPosition({x, 0.5f, z});
-        auto* wc = w->AddComponent<engine::WheelCollider>();
-        wc->radius = 0.35f;
-        wc->suspensionDistance = 0.3f;
-        wc->spring = 36000;
-        wc->damper = 4200;
-        GameObject* mesh = Engine::Get().CreateObject("Tyre", w);
-        auto* v = mesh->AddComponent<vehicle::WheelVisual>();
-        v->wheel = engine::Ref<engine::WheelCollider>(wc);
-        v->meshRotation = {0, 0, 90};
-        tyres.push_back({wc, mesh});
-      }
+    cartest::FlatGround("Road", 400);
+    std::vector<engine::WheelCollider*> wheels;
+    car = cartest::BuildTestCar({.at = {0, 0.2f, 0}, .lowCentre = false, .frontFirst = true},
+                                &wheels);
+    for (engine::WheelCollider* wc : wheels) {
+      GameObject* mesh = Engine::Get().CreateObject("Tyre", wc->gameObject());
+      auto* v = mesh->AddComponent<vehicle::WheelVisual>();
+      v->wheel = engine::Ref<engine::WheelCollider>(wc);
+      v->meshRotation = {0, 0, 90};
+      tyres.push_back({wc, mesh});
+    }
     car->AddComponent<vehicle::CarController>();
     Frames(60);
   }
