@@ -128,29 +128,10 @@ int Steps(int segments, bool detail) {
 
 MeshData OwnMesh(const MeshShape& s, bool detail, std::vector<const MeshShape*>& stack);
 
-void AppendShape(MeshData& out, const MeshShape& s, const Affine& parent, bool detail,
-                 std::vector<const MeshShape*>& stack) {
-  if (stack.size() > 16) return;
-  Affine local = Place(s.position, FromEuler(s.rotation), s.size);
-  if (!s.parts.empty()) {
-    // A group: its parts in its own space, then the group's copies.
-    MeshData group;
-    for (const MeshShape& p : s.parts) AppendShape(group, p, Affine{}, detail, stack);
-    for (int k = 0; k < s.around; ++k) {
-      Quat turn = FromEuler({0, 360.0f * float(k) / float(s.around), 0});
-      for (int x = 0; x < s.repeat[0]; ++x)
-        for (int y = 0; y < s.repeat[1]; ++y)
-          for (int z = 0; z < s.repeat[2]; ++z) {
-            Affine copy = Place({0, 0, 0}, turn, {1, 1, 1});
-            Affine shift;
-            shift.t = Scale(s.step, Vec3{float(x), float(y), float(z)});
-            AppendTransformed(out, group, parent * copy * shift * local);
-          }
-    }
-    return;
-  }
-  MeshData own = OwnMesh(s, detail, stack);
-  if (own.indices.empty()) return;
+// The shape's copies of `mesh`: `around` turns about the vertical, each a grid of `repeat` copies
+// `step` apart.
+void AppendCopies(MeshData& out, const MeshData& mesh, const MeshShape& s, const Affine& parent,
+                  const Affine& local) {
   for (int k = 0; k < s.around; ++k) {
     Quat turn = FromEuler({0, 360.0f * float(k) / float(s.around), 0});
     for (int x = 0; x < s.repeat[0]; ++x)
@@ -159,9 +140,25 @@ void AppendShape(MeshData& out, const MeshShape& s, const Affine& parent, bool d
           Affine copy = Place({0, 0, 0}, turn, {1, 1, 1});
           Affine shift;
           shift.t = Scale(s.step, Vec3{float(x), float(y), float(z)});
-          AppendTransformed(out, own, parent * copy * shift * local);
+          AppendTransformed(out, mesh, parent * copy * shift * local);
         }
   }
+}
+
+void AppendShape(MeshData& out, const MeshShape& s, const Affine& parent, bool detail,
+                 std::vector<const MeshShape*>& stack) {
+  if (stack.size() > 16) return;
+  Affine local = Place(s.position, FromEuler(s.rotation), s.size);
+  if (!s.parts.empty()) {
+    // A group: its parts in its own space, then the group's copies.
+    MeshData group;
+    for (const MeshShape& p : s.parts) AppendShape(group, p, Affine{}, detail, stack);
+    AppendCopies(out, group, s, parent, local);
+    return;
+  }
+  MeshData own = OwnMesh(s, detail, stack);
+  if (own.indices.empty()) return;
+  AppendCopies(out, own, s, parent, local);
 }
 
 MeshData OwnMesh(const MeshShape& s, bool detail, std::vector<const MeshShape*>& stack) {

@@ -4,7 +4,9 @@
 #include <limits>
 
 #include "engine/engine.h"
+#include "engine/input.h"
 #include "engine/registry.h"
+#include "engine/time.h"
 
 namespace engine {
 namespace {
@@ -61,9 +63,21 @@ std::vector<const UiNode*> UiFocus::Widgets(const UiLayout& layout, const UiScre
 
 void UiFocus::Refresh(const UiLayout& layout) {
   UiScreen* top = TopScreen(layout);
-  if (top != screen_.get()) focused_.reset();
+  if (top != screen_.get()) {
+    UiScreen* was = screen_.get();
+    // A screen still up under the new one keeps its place; one that closed forgets it.
+    Ref<Component> kept;
+    for (const auto& [s, f] : covered_)
+      if (s.get() == top) kept = f;
+    std::erase_if(covered_, [&](const auto& c) {
+      UiScreen* s = c.first.get();
+      return !s || s == was || s == top || !s->isActiveAndEnabled();
+    });
+    if (was && was->isActiveAndEnabled() && focused_) covered_.emplace_back(was, focused_);
+    focused_ = kept;
+  }
   screen_ = top;
-  if (!top) {
+  if (!top || !top->navigation) {
     focused_.reset();
     return;
   }
@@ -80,7 +94,7 @@ void UiFocus::Refresh(const UiLayout& layout) {
 
 void UiFocus::Hover(const UiLayout& layout, Button* b) {
   Refresh(layout);
-  if (!b || !screen_) return;
+  if (!b || !screen_ || !screen_->navigation) return;
   for (const UiNode* n : Widgets(layout, *screen_.get()))
     if (n->object == b->gameObject()) focused_ = b;
 }
@@ -92,9 +106,13 @@ bool UiFocus::Key(const UiLayout& layout, NavKey key) {
   if (!screen) return false;
   Component* f = focused_.get();
   if (key == NavKey::Cancel) {
-    if (Button* back = screen->backButton.get(); back && ButtonClickable(*back)) back->Press();
+    // As a click would: a back button under an overlay without a screen (loading) stays put.
+    Button* back = screen->backButton.get();
+    const UiNode* n = back ? layout.Find(back->gameObject()) : nullptr;
+    if (n && ButtonClickable(*back) && layout.ButtonAt(n->screen.center()) == back) back->Press();
     return true;
   }
+  if (!screen->navigation) return false;
   if (key == NavKey::Submit) {
     if (auto* b = dynamic_cast<Button*>(f); b && ButtonClickable(*b)) b->Press();
     return true;
@@ -133,7 +151,21 @@ bool UiFocus::Key(const UiLayout& layout, NavKey key) {
 void UiFocus::Reset() {
   focused_.reset();
   screen_.reset();
+  covered_.clear();
   held_ = false;
+}
+
+namespace {
+int backFrame = -1;
+}  // namespace
+
+void UiScreen::Update() {
+  // The "back" input that did not come as a menu key (those were answered where they arrived):
+  // the first screen to run this frame answers for all of them.
+  if (!Input::GetButtonDown(button::kBack) || backFrame == Time::frameCount) return;
+  backFrame = Time::frameCount;
+  // Hit tests need a window; the design size gives the same stacking as any other.
+  UiFocus::Get().Back(UiLayout({1280, 720}));
 }
 
 namespace {
@@ -146,7 +178,9 @@ namespace {
 }  // namespace
 
 HAULER_COMPONENT(UiScreen) {
-  t.Field("backButton", &UiScreen::backButton).Field("firstSelected", &UiScreen::firstSelected);
+  t.Field("backButton", &UiScreen::backButton)
+      .Field("firstSelected", &UiScreen::firstSelected)
+      .Field("navigation", &UiScreen::navigation);
 }
 
 }  // namespace engine

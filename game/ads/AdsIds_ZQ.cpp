@@ -15,16 +15,21 @@ std::string Account(const char* field, const std::string& sceneValue) {
   return engine::Settings::Get().GetString(std::string("ads.ids.") + field, sceneValue);
 }
 
+// The ad networks in their built-in order and no promotion: offline, and on a fresh start.
+void DefaultOrder() {
+  AdsIds_ZQ::AdPriority0 = 0;
+  AdsIds_ZQ::AdPriority1 = 1;
+  AdsIds_ZQ::AdPriority2 = 2;
+  AdsIds_ZQ::AdPriority3 = 3;
+  AdsIds_ZQ::AdPriority4 = 4;
+  AdsIds_ZQ::CB_Promotion = false;
+}
+
 }  // namespace
 
 void AdsIds_ZQ::Awake() {
   if (engine::InternetReachability() == engine::NetworkReachability::NotReachable) {
-    AdPriority0 = 0;
-    AdPriority1 = 1;
-    AdPriority2 = 2;
-    AdPriority3 = 3;
-    AdPriority4 = 4;
-    CB_Promotion = false;
+    DefaultOrder();
   } else {
     // Any integer is stored as it comes: a code outside 0..3 ends the walk at its slot.
     AdPriority0 = services::RemoteConfig::GetInt("AdPriority0", 0);
@@ -47,12 +52,7 @@ void AdsIds_ZQ::Awake() {
 }
 
 void AdsIds_ZQ::ResetStatics() {
-  AdPriority0 = 0;
-  AdPriority1 = 1;
-  AdPriority2 = 2;
-  AdPriority3 = 3;
-  AdPriority4 = 4;
-  CB_Promotion = false;
+  DefaultOrder();
   adsCount = 0;
 }
 

@@ -2,8 +2,6 @@
 // runs, the progress folder; and the start-up messages that name the file and the fix.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,14 +9,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/app/run_command.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int status;
-  std::string output;
-};
+using Outcome = apptest::RunResult;
 
 class PlayerFiles : public ::testing::Test {
  protected:
@@ -34,14 +31,8 @@ class PlayerFiles : public ::testing::Test {
 
   // The game as a player starts it: a home folder, no XDG variables.
   Outcome Hauler(const std::string& args, const std::string& env = "") {
-    std::string cmd = "env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME HOME='" +
-                      home_.string() + "' " + env + " " + HAULER_BINARY + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 512> buf;
-    while (p && fgets(buf.data(), int(buf.size()), p)) out += buf.data();
-    int raw = p ? pclose(p) : -1;
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, out};
+    return apptest::RunCommand("env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME HOME='" +
+                               home_.string() + "' " + env + " " + HAULER_BINARY + " " + args);
   }
   static std::string Read(const fs::path& p) {
     std::ifstream in(p);

@@ -1,27 +1,18 @@
 // The hauler binary: exit statuses and the messages that name the fault.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "tests/app/run_command.h"
+
 namespace {
 
-struct RunResult {
-  int status;
-  std::string output;
-};
+using apptest::RunResult;
 
 RunResult Hauler(const std::string& args, const std::string& env = "") {
-  std::string cmd = env + " " + std::string(HAULER_BINARY) + " " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  std::string out;
-  std::array<char, 512> buf;
-  while (p && fgets(buf.data(), int(buf.size()), p)) out += buf.data();
-  int raw = p ? pclose(p) : -1;
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, out};
+  return apptest::RunCommand(env + " " + std::string(HAULER_BINARY) + " " + args);
 }
 
 class RunnerTest : public ::testing::Test {

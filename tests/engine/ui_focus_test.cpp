@@ -1,5 +1,6 @@
 // Keyboard and gamepad focus over menu screens: direction moves, covered buttons, the topmost
-// screen, back buttons and sliders.
+// screen, back buttons (from the menu keys and from the "back" input), the focus coming back when
+// a dialog closes, sliders, and the HUD's screen that answers only Escape.
 #include "engine/ui/ui_focus.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/input.h"
 #include "engine/registry.h"
 #include "tests/engine/engine_fixture.h"
 
@@ -104,7 +106,23 @@ TEST_F(UiFocusTest, TheTopmostScreenOwnsTheFocusAndBackPressesItsBackButton) {
   Key(NavKey::Cancel);
   EXPECT_EQ(FocusProbe::calls.back(), "No");
   Obj("/Canvas/Menu/Dialog")->SetActive(false);
-  EXPECT_EQ(Focused(), "A") << "back on the menu, from its first widget";
+  EXPECT_EQ(Focused(), "A") << "back on the menu where its focus was";
+  // The button that opened a dialog has the focus again when it closes; the dialog itself
+  // opens afresh each time.
+  Key(NavKey::Down);
+  EXPECT_EQ(Focused(), "D");
+  Key(NavKey::Right);
+  ASSERT_EQ(Focused(), "E");
+  Obj("/Canvas/Menu/Dialog")->SetActive(true);
+  EXPECT_EQ(Focused(), "No");
+  Key(NavKey::Left);
+  Obj("/Canvas/Menu/Dialog")->SetActive(false);
+  EXPECT_EQ(Focused(), "E");
+  Obj("/Canvas/Menu/Dialog")->SetActive(true);
+  EXPECT_EQ(Focused(), "No");
+  Obj("/Canvas/Menu/Dialog")->SetActive(false);
+  Key(NavKey::Left);
+  Key(NavKey::Up);
   // A button that stops being clickable gives the focus up.
   Key(NavKey::Right);
   Key(NavKey::Right);
@@ -121,6 +139,48 @@ TEST_F(UiFocusTest, LeftAndRightMoveAFocusedSliderInTenths) {
   EXPECT_NEAR(s->value(), 0.6f, 1e-5);
   for (int i = 0; i < 8; ++i) Key(NavKey::Left);
   EXPECT_NEAR(s->value(), 0.0f, 1e-5) << "held at the end of its range";
+}
+
+// The HUD in play: Escape, a gamepad's B or the "back" input press its pause button, once a
+// frame, unless a dialog or an overlay is over it; arrows and Enter are the driver's.
+TEST_F(UiFocusTest, AScreenWithoutNavigationAnswersOnlyBack) {
+  Load(R"({"objects":[{"name":"Probe","components":[{"type":"FocusProbe"}]},
+    {"name":"Canvas","components":[{"type":"Canvas"}],"children":[
+      {"name":"Hud","components":[{"type":"RectTransform","anchorMin":[0,0],"anchorMax":[1,1],
+        "sizeDelta":[0,0]},{"type":"UiScreen","backButton":"Pause","navigation":false}],
+       "children":[)" +
+       Button("Pause", 500, 300) + "," + Button("Flip", 380, 300) + R"(]},
+      {"name":"Dialog","active":false,"components":[{"type":"UiScreen","backButton":"Resume"}],
+       "children":[)" +
+       Button("Resume", 0, 0) + R"(]},
+      {"name":"Loading","active":false,"components":[{"type":"RectTransform","anchorMin":[0,0],
+        "anchorMax":[1,1],"sizeDelta":[0,0]},{"type":"Image"}]}]}]})");
+  EXPECT_EQ(Focused(), "none") << "no focus ring in play";
+  for (NavKey k : {NavKey::Up, NavKey::Down, NavKey::Left, NavKey::Right, NavKey::Submit})
+    EXPECT_FALSE(UiFocus::Get().Key(layout(), k));
+  UiFocus::Get().Hover(layout(), Obj("/Canvas/Hud/Flip")->GetComponent<engine::Button>());
+  EXPECT_EQ(Focused(), "none");
+  EXPECT_TRUE(UiFocus::Get().Key(layout(), NavKey::Cancel));
+  EXPECT_EQ(FocusProbe::calls, std::vector<std::string>{"Pause"});
+
+  // The "back" input, seen by every screen, presses one button a frame.
+  Input::SetButton(button::kBack, true);
+  Frames(1);
+  Input::SetButton(button::kBack, false);
+  Frames(1);
+  EXPECT_EQ(FocusProbe::calls, (std::vector<std::string>{"Pause", "Pause"}));
+  Obj("/Canvas/Dialog")->SetActive(true);
+  Input::SetButton(button::kBack, true);
+  Frames(1);
+  Input::SetButton(button::kBack, false);
+  EXPECT_EQ(FocusProbe::calls.back(), "Resume") << "the dialog on top answers";
+  EXPECT_EQ(FocusProbe::calls.size(), 3u);
+
+  // An overlay without a screen (loading) keeps Escape from the pause button under it.
+  Obj("/Canvas/Dialog")->SetActive(false);
+  Obj("/Canvas/Loading")->SetActive(true);
+  Key(NavKey::Cancel);
+  EXPECT_EQ(FocusProbe::calls.size(), 3u);
 }
 
 TEST_F(UiFocusTest, WithNoScreenUpKeysAreLeftToTheGame) {
