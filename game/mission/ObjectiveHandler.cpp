@@ -65,6 +65,13 @@ void CameraOn(GameObject* target) {
   if (auto* cam = engine::FindObjectOfType<vehicle::ChaseCamera>()) cam->SetTarget(target);
 }
 
+// A car handed to the player is also the one the camera follows: left on the car parked before
+// (or on the frozen truck), the camera shows the player everything but the car being driven.
+void DriveOn(GameObject* car) {
+  HandOver(car);
+  if (car) CameraOn(car);
+}
+
 }  // namespace
 
 // ---- start-up ---------------------------------------------------------------------------------
@@ -229,14 +236,13 @@ void ObjectiveHandler::SettleLoadedCars() {
 }
 
 // Step 0 of the two-car jobs: the truck stands still with its trailer locked, its parts folded and
-// its sounds off while the player drives the first car; `follow` puts the camera on that car.
-void ObjectiveHandler::FirstCar(bool follow) {
+// its sounds off while the player drives the first car, which the camera follows.
+void ObjectiveHandler::FirstCar() {
   FreezeTruck();
   Parts(false);
   LockTrailer(true);
   Sound(0);
-  HandOver(Entry(0, 1));
-  if (follow) CameraOn(Entry(0, 1));
+  DriveOn(Entry(0, 1));
   if (TriggerObject* truck = Truck()) SetActive(truck->trailorObject, true);
 }
 
@@ -255,7 +261,7 @@ void ObjectiveHandler::DriveOffLoaded(const char* then) {
 // takes it over, with a dialog that says so.
 void ObjectiveHandler::SecondCar(const std::string& dialog) {
   OpenSlot(1);
-  HandOver(Entry(1, 1));
+  DriveOn(Entry(1, 1));
   Dialog(dialog);
 }
 
@@ -281,7 +287,7 @@ void ObjectiveHandler::level_caseScenerio() {
     case 0:  // level 1: drive two cars up the ramps onto the trailer
       if (Progress == 0) {
         SetActive(Entry(0, 0), false);
-        FirstCar(true);
+        FirstCar();
       } else if (Progress == 1) {
         SecondCar(another);
       } else if (Progress == 2) {
@@ -300,7 +306,7 @@ void ObjectiveHandler::level_caseScenerio() {
       if (GameObject* car = Entry(1, 1))
         wheels = car->GetComponentsInChildren<engine::WheelCollider>(true);
       if (Progress == 0) {
-        FirstCar(false);
+        FirstCar();
         for (auto* w : wheels) {
           w->SetEnabled(false);
           engine::LogDebug("Called");
@@ -348,7 +354,7 @@ void ObjectiveHandler::level_caseScenerio() {
 
     case 6:  // level 7: load two cars, then drive
       if (Progress == 0) {
-        FirstCar(true);
+        FirstCar();
         if (truck) {
           SetActive(truck->scalerObject, true);
           SetActive(truck->ObjectAnimate, false);
@@ -386,7 +392,7 @@ void ObjectiveHandler::level_caseScenerio() {
     case 8:  // level 9: load, carry, unload
       engine::LogDebug("Current Progress " + std::to_string(Progress));
       if (Progress == 0) {
-        FirstCar(true);
+        FirstCar();
         if (truck) {
           SetActive(truck->scalerObject, true);
           SetActive(truck->ObjectAnimate, false);
@@ -412,7 +418,7 @@ void ObjectiveHandler::level_caseScenerio() {
         Sound(0);
       } else if (Progress == 4) {
         SetActive(Entry(4, 0), true);
-        HandOver(Entry(3, 1));
+        DriveOn(Entry(3, 1));
         Dialog(job);
       }
       break;
@@ -476,7 +482,7 @@ void ObjectiveHandler::VehicleMakeActiveLevel9() {
 }
 
 void ObjectiveHandler::EnableIt() {
-  HandOver(EntryOf(8, 3, 2));
+  DriveOn(EntryOf(8, 3, 2));
 }
 
 HAULER_COMPONENT(ObjectiveHandler) {

@@ -1,11 +1,12 @@
 // Environment dressing: the materials' textures and tiling by environment, the ground object a
-// mission level switches on, and the run-time terrain with its sky.
+// mission level switches on, the run-time terrain with its sky, and a prop's look by environment.
 #include <gtest/gtest.h>
 
 #include "engine/log.h"
 #include "engine/render_data/render_data.h"
 #include "engine/render_data/terrain.h"
 #include "game/world/ChangeEnviroment.h"
+#include "game/world/EnvironmentLook.h"
 #include "game/world/TextureManger.h"
 #include "tests/game/world_fixture.h"
 
@@ -150,6 +151,44 @@ TEST_F(Dressing, TerrainWithoutLooksOrSkiesWarnsAndStaysSafe) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "no terrain looks"));
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "the sky is unchanged"));
   EXPECT_EQ(Get<engine::Skybox>("/Cam")->material->name, "SkyNormal");
+}
+
+TEST_F(Dressing, PropShowsTheLookOfItsEnvironmentOnly) {
+  // A tree with a look per environment, and a rock pile with snow on it only in the snow.
+  const std::string props = R"({"name": "Tree", "components": [{"type": "EnvironmentLook",
+      "looks": ["Leafy", "Pine", "Dry"]}], "children": [{"name": "Leafy"},
+      {"name": "Pine", "active": false}, {"name": "Dry", "active": false}]},
+    {"name": "Rocks", "components": [{"type": "EnvironmentLook", "looks": [null, "Snow", null]}],
+      "children": [{"name": "Snow"}]})";
+  struct Case {
+    int mode;
+    const char* tree;  // the one look on
+    bool snow;
+    bool warns;
+  };
+  const Case cases[] = {{0, "Leafy", false, false},
+                        {1, "Pine", true, false},
+                        {2, "Dry", false, false},
+                        {7, "Leafy", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode));
+    engine::LogCapture log;
+    Mode("challange", c.mode, 3);
+    Load(props);
+    for (const char* look : {"Leafy", "Pine", "Dry"})
+      EXPECT_EQ(Obj(std::string("/Tree/") + look)->activeSelf(), std::string(c.tree) == look)
+          << look;
+    EXPECT_EQ(Obj("/Rocks/Snow")->activeSelf(), c.snow);
+    EXPECT_EQ(log.Contains(engine::LogLevel::Warning, "no look for environment"), c.warns);
+  }
+  // A level switched on again after the environment changed shows the new one.
+  Mode("free", 1);
+  Load(props);
+  Obj("/Tree")->SetActive(false);
+  Mode("free", 2);
+  Obj("/Tree")->SetActive(true);
+  EXPECT_TRUE(Obj("/Tree/Dry")->activeSelf());
+  EXPECT_FALSE(Obj("/Tree/Pine")->activeSelf());
 }
 
 }  // namespace
