@@ -105,7 +105,7 @@ void PushKey(Key k, bool down) {
   SDL_PushEvent(&e);
 }
 
-// A path on the ground and how fast to take it.
+// Where the eyes lead: points on the ground, and whether to stop at the last one (a slot, a bay).
 struct Path {
   std::vector<Vec3> points;
   bool stopAtEnd = false;
@@ -116,14 +116,13 @@ float SignedAngle(Vec3 from, Vec3 to) {
   return std::atan2(cross, engine::Dot(from, to));
 }
 
-class Player {
+class KeyboardDriver {
  public:
-  explicit Player(const Config& c) : c_(c), rng_(c.seed) {}
+  explicit KeyboardDriver(const Config& c) : c_(c), rng_(c.seed) {}
 
   // Once a frame after the engine's tick.
   void Frame();
   bool done() const { return done_; }
-  int exitCode() const { return won_ ? 0 : 1; }
 
  private:
   Keys Decide();
@@ -159,7 +158,7 @@ class Player {
   Vec3 where_, maxRollAt_;
 };
 
-void Player::Hands() {
+void KeyboardDriver::Hands() {
   float now = engine::Time::unscaledTime;
   while (!pending_.empty() && pending_.front().at <= now) {
     const Keys& want = pending_.front().keys;
@@ -176,7 +175,7 @@ void Player::Hands() {
   }
 }
 
-void Player::Frame() {
+void KeyboardDriver::Frame() {
   if (done_) return;
   float now = engine::Time::unscaledTime;
   auto* ui = game::UIManagerObject::instance.get();
@@ -229,7 +228,7 @@ void Player::Frame() {
   }
 }
 
-void Player::Report(const std::string& result) {
+void KeyboardDriver::Report(const std::string& result) {
   won_ = result == "won";
   endedAt_ = engine::Time::unscaledTime;
   pending_.clear();
@@ -254,7 +253,7 @@ void Player::Report(const std::string& result) {
   std::fflush(stdout);
 }
 
-Keys Player::Decide() {
+Keys KeyboardDriver::Decide() {
   auto* ui = game::UIManagerObject::instance.get();
   float now = engine::Time::unscaledTime;
   // A job dialog: read it, then Enter.
@@ -287,7 +286,7 @@ Keys Player::Decide() {
 
 // Where the eyes go: the open slot for a car, the bay or the finish line for the truck, along the
 // road's route while it has one ahead.
-Path Player::PlanFor(vehicle::CarController& car, std::string& what) {
+Path KeyboardDriver::PlanFor(vehicle::CarController& car, std::string& what) {
   Path p;
   bool truck = car.GetComponent<game::TriggerObject>() != nullptr;
   bool parks = car.GetComponent<game::TriggerParking>() != nullptr;
@@ -338,7 +337,7 @@ Path Player::PlanFor(vehicle::CarController& car, std::string& what) {
   return p;
 }
 
-Keys Player::Drive(vehicle::CarController& car) {
+Keys KeyboardDriver::Drive(vehicle::CarController& car) {
   float now = engine::Time::unscaledTime;
   where_ = car.transform().position();
   // Lean: the roll of the body (not the pitch of a hill), and time with a wheel in the air.
@@ -558,8 +557,8 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  Player player(c);
-  engine::Engine::Get().hooks.frameEnd.push_back([&player] { player.Frame(); });
+  KeyboardDriver driver(c);
+  engine::Engine::Get().hooks.frameEnd.push_back([&driver] { driver.Frame(); });
   engine::render::PlayerOptions p;
   p.fixedStep = 1.0f / 60;  // game time runs at 60 Hz however fast the display draws
   p.vsync = false;
@@ -570,6 +569,6 @@ int main(int argc, char** argv) {
   engine::ResetAll();
   engine::Store::Close();
   fs::remove_all(dir);
-  if (!player.done()) return 3;
+  if (!driver.done()) return 3;
   return status;
 }
