@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
         view.showFrame = [&window] { return window->ShowFrame(); };
         view.screenshot = [](const std::string& path) { engine::render::RequestScreenshot(path); };
         view.key = [&window](const std::string& name) { window->PushKey(name); };
+        view.click = [&window](engine::Vec2 at) { window->PushClick(at); };
       } else {
         std::fprintf(stderr, "hauler: no display; playing the script without a window\n");
       }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/math.h"
+
 namespace app {
 
 struct ScriptLine {
@@ -20,7 +22,8 @@ bool ParseScript(const std::string& text, std::vector<ScriptLine>& lines, std::s
 struct ScriptView {
   std::function<bool()> showFrame;                     // false once the window closed
   std::function<void(const std::string&)> screenshot;  // the next shown frame goes to a PNG
-  std::function<void(const std::string&)> key;  // a menu key (up, enter, ...) as a key event
+  std::function<void(const std::string&)> key;         // a menu key (up, enter, ...) as a key event
+  std::function<void(engine::Vec2)> click;             // a left click at a canvas point
 };
 
 class ScriptRunner {

@@ -304,18 +304,47 @@ void Screenshot(ScriptRunner& r, const ScriptArgs& a) {
 // script plays in one, else straight to the menu focus with the layout of a 1280 x 720 window.
 void Key(ScriptRunner& r, const ScriptArgs& a) {
   static const std::pair<const char*, engine::NavKey> kKeys[] = {
-      {"up", engine::NavKey::Up},        {"down", engine::NavKey::Down},
-      {"left", engine::NavKey::Left},    {"right", engine::NavKey::Right},
-      {"enter", engine::NavKey::Submit}, {"escape", engine::NavKey::Cancel},
+      {"up", engine::NavKey::Up},         {"down", engine::NavKey::Down},
+      {"left", engine::NavKey::Left},     {"right", engine::NavKey::Right},
+      {"enter", engine::NavKey::Submit},  {"escape", engine::NavKey::Cancel},
+      {"pad-up", engine::NavKey::Up},     {"pad-down", engine::NavKey::Down},
+      {"pad-left", engine::NavKey::Left}, {"pad-right", engine::NavKey::Right},
+      {"pad-a", engine::NavKey::Submit},  {"pad-b", engine::NavKey::Cancel},
   };
   const engine::NavKey* key = nullptr;
   for (auto& k : kKeys)
     if (a[0] == k.first) key = &k.second;
-  if (!key) Bad("key must be up, down, left, right, enter or escape");
+  if (!key)
+    Bad("key must be up, down, left, right, enter, escape or a gamepad's pad-up, pad-down, "
+        "pad-left, pad-right, pad-a, pad-b");
   if (r.view().key) {
     r.view().key(a[0]);
   } else {
     engine::UiFocus::Get().Key(engine::UiLayout({1280, 720}), *key);
+  }
+  r.RunFrames(2);
+}
+
+// A left click at the centre of a widget, as a mouse player makes it: it must reach that widget
+// (not one drawn over it). In a window it is a real mouse event.
+void Click(ScriptRunner& r, const ScriptArgs& a) {
+  GameObject* g = a.Object(0);
+  engine::UiLayout layout({1280, 720});
+  const engine::UiNode* n = layout.Find(g);
+  if (!n || !g->activeInHierarchy()) Fail("'" + a[0] + "' is not on screen");
+  const engine::Vec2 at = n->screen.center();
+  engine::Button* reached = layout.ButtonAt(at);
+  engine::Slider* slider = layout.SliderAt(at);
+  if (reached != g->GetComponent<engine::Button>() || !reached) {
+    if (slider && slider->gameObject() == g) Fail("'" + a[0] + "' is a slider; use slider");
+    Fail("a click at the centre of '" + a[0] + "' reaches " +
+         (reached ? "'" + reached->gameObject()->name + "'" : std::string("no button")));
+  }
+  if (r.view().click) {
+    r.view().click(at);
+  } else {
+    engine::UiFocus::Get().Hover(layout, reached);
+    if (engine::ButtonClickable(*reached)) reached->Press();
   }
   r.RunFrames(2);
 }
@@ -363,7 +392,8 @@ const ScriptCommand kRunCommands[] = {
        std::fflush(stdout);  // a watching tool sees each line when it is printed
      }},
     {"screenshot", {Word("FILE")}, Screenshot},
-    {"key", {Word("up|down|left|right|enter|escape")}, Key},
+    {"key", {Word("up|down|left|right|enter|escape|pad-up|...|pad-a|pad-b")}, Key},
+    {"click", {Word("PATH")}, Click},
     {"seed",
      {Int("N", 0, 2147483647.0)},
      [](ScriptRunner&, const ScriptArgs& a) { engine::Random::Seed(uint64_t(a.Int(0))); }},

@@ -3,8 +3,9 @@
 // gameplay scene and the prefabs as the player gets them. Figures, per vehicle:
 //   0-50 km/h time (forklift: 0-10), top speed, 50-0 km/h stopping distance (forklift: from its
 //   top speed), the share of 50 km/h kept after 3 s at full lock with the throttle held, the
-//   largest body roll on the way, whether it tipped, and for the forklift its turning circle and
-//   its speed at full lock.
+//   largest body roll on the way, whether it tipped, the lean in a bend tightened slowly at 40 km/h
+//   and while weaving at 30 km/h as a keyboard driver does (with the share of time a wheel is in
+//   the air), and for the forklift its turning circle and its speed at full lock.
 // Design targets: empty truck 0-50 in 5-8 s, top 80-100 km/h, 50-0 in 15-25 m, at most 85 % of its
 // speed kept through 3 s of full lock at 50; loaded truck slower and softer; cars quick and light;
 // forklift 12-18 km/h, turning circle under 6 m, walking pace (>= 4 km/h) at full lock.
@@ -129,6 +130,12 @@ float Roll(const Rig& r) {
   return std::acos(engine::Clamp(up.y, -1, 1)) * engine::kRad2Deg;
 }
 
+// Sideways lean of the body, degrees (not the pitch of a slope).
+float Lean(const Rig& r) {
+  Vec3 right = r.root->transform.rotation() * Vec3::right();
+  return std::fabs(std::asin(engine::Clamp(right.y, -1, 1))) * engine::kRad2Deg;
+}
+
 // Brings the car up to `kmh` on the straight, holding it there for a second.
 bool Reach(Rig& r, float kmh) {
   for (int i = 0; i < 60 * 60 && Kmh(r) < kmh; ++i) Step(r, {.throttle = 1});
@@ -187,6 +194,51 @@ void Measure(const Vehicle& v) {
     }
     Print(v.name, "speed kept at full lock", 100 * Kmh(r) / start, "%");
     Print(v.name, "body roll at full lock", roll, "deg");
+  }
+  if (!v.forklift) {  // a bend tightened slowly at 40 km/h: how far the body leans in it
+    Rig r = Build(v);
+    if (!Reach(r, 40)) return;
+    float yaw = r.root->transform.eulerAngles().y;
+    float pull = 0, tenth = -1, most = 0, leanMost = 0;
+    for (int i = 0; i < 20 * 60; ++i) {
+      float e = 40 - Kmh(r);
+      Step(r, {.throttle = engine::Clamp01(e * 0.3f + 0.3f), .steer = i / (20.0f * 60)});
+      float now = r.root->transform.eulerAngles().y;
+      float rate = std::remainder(now - yaw, 360.0f) * engine::kDeg2Rad / kDt;
+      yaw = now;
+      pull += (std::fabs(rate * r.car->forwardSpeed()) / 9.81f - pull) * 0.1f;  // g, smoothed
+      if (tenth < 0 && pull >= 0.1f) tenth = Lean(r);
+      most = std::max(most, pull);
+      leanMost = std::max(leanMost, Lean(r));
+    }
+    Print(v.name, "lean at 0.1 g", tenth, "deg");
+    Print(v.name, "sideways pull at full lock, 40 km/h", most, "g");
+    Print(v.name, "lean at full lock, 40 km/h", leanMost, "deg");
+  }
+  if (!v.forklift) {  // weaving at 30 km/h as a keyboard driver corrects: left, right, left...
+    Rig r = Build(v);
+    if (!Reach(r, 30)) return;
+    auto wheels = r.root->GetComponentsInChildren<engine::WheelCollider>();
+    float steer = 0, lean = 0, up = 0;
+    const int steps = 12 * 60;
+    for (int i = 0; i < steps; ++i) {
+      // One arrow held 0.6 s, then after 0.1 s the other: about the body's own roll period when
+      // loaded, the worst case. The steer eases in and back as a held key's does.
+      float phase = std::fmod(i * kDt, 1.4f);
+      float key = phase < 0.6f ? 1.0f : (phase >= 0.7f && phase < 1.3f) ? -1.0f : 0.0f;
+      bool outwards = key * steer >= 0 && std::fabs(key) > std::fabs(steer);
+      steer = engine::MoveTowards(steer, key, (outwards ? 2.5f : 8.0f) * kDt);
+      float e = 30 - Kmh(r);
+      Step(r, {.throttle = engine::Clamp01(e * 0.3f + 0.3f), .steer = steer});
+      lean = std::max(lean, Lean(r));
+      for (auto* w : wheels)
+        if (!w->isGrounded()) {
+          up += 1.0f / steps;
+          break;
+        }
+    }
+    Print(v.name, "lean weaving at 30 km/h", lean, "deg");
+    Print(v.name, "a wheel up weaving at 30 km/h", 100 * up, "%");
   }
   if (!v.forklift) {  // thrown into full lock at 85 % of its top speed
     Rig r = Build(v);

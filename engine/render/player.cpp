@@ -676,6 +676,24 @@ bool Player::ShowTickedFrame() {
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) quit_ = true;
     if (auto nav = NavKeyOf(e)) UiFocus::Get().Key(UiLayout(DrawableSize()), *nav);
+    // The mouse reaches the canvases as in play; the script owns the driving input.
+    if (e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) {
+      const Vec2 scale = MouseScale(), size = DrawableSize();
+      const bool motion = e.type == SDL_MOUSEMOTION;
+      const float x = float(motion ? e.motion.x : e.button.x);
+      const float y = float(motion ? e.motion.y : e.button.y);
+      const Vec2 p{x * scale.x, size.y - 1 - y * scale.y};
+      UiLayout layout(size);
+      if (motion) {
+        pointer_.Move(layout, p);
+        if (pointer_.hovered()) UiFocus::Get().Hover(layout, pointer_.hovered());
+      } else if (e.button.button == SDL_BUTTON_LEFT) {
+        if (e.type == SDL_MOUSEBUTTONDOWN)
+          pointer_.Down(layout, p);
+        else
+          pointer_.Up(layout, p);
+      }
+    }
   }
   if (!rendered_) RenderFrame();
   rendered_ = false;
@@ -747,6 +765,24 @@ bool ScriptWindow::ShowFrame() {
 }
 
 void ScriptWindow::PushKey(const std::string& name) {
+  static const std::pair<const char*, SDL_GameControllerButton> kPad[] = {
+      {"pad-a", SDL_CONTROLLER_BUTTON_A},
+      {"pad-b", SDL_CONTROLLER_BUTTON_B},
+      {"pad-up", SDL_CONTROLLER_BUTTON_DPAD_UP},
+      {"pad-down", SDL_CONTROLLER_BUTTON_DPAD_DOWN},
+      {"pad-left", SDL_CONTROLLER_BUTTON_DPAD_LEFT},
+      {"pad-right", SDL_CONTROLLER_BUTTON_DPAD_RIGHT},
+  };
+  for (auto& b : kPad) {
+    if (name != b.first) continue;
+    for (Uint32 type : {Uint32(SDL_CONTROLLERBUTTONDOWN), Uint32(SDL_CONTROLLERBUTTONUP)}) {
+      SDL_Event e{};
+      e.type = type;
+      e.cbutton.button = Uint8(b.second);
+      e.cbutton.state = type == SDL_CONTROLLERBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+      SDL_PushEvent(&e);
+    }
+  }
   static const std::pair<const char*, SDL_Keycode> kKeys[] = {
       {"up", SDLK_UP},       {"down", SDLK_DOWN},    {"left", SDLK_LEFT},
       {"right", SDLK_RIGHT}, {"enter", SDLK_RETURN}, {"escape", SDLK_ESCAPE},
@@ -761,6 +797,34 @@ void ScriptWindow::PushKey(const std::string& name) {
       e.key.keysym.scancode = SDL_GetScancodeFromKey(k.second);
       SDL_PushEvent(&e);
     }
+  }
+}
+
+void ScriptWindow::PushClick(Vec2 at) {
+  SDL_Window* win = SDL_GL_GetCurrentWindow();
+  int ww = 0, wh = 0, dw = 0, dh = 0;
+  if (win) {
+    SDL_GetWindowSize(win, &ww, &wh);
+    SDL_GL_GetDrawableSize(win, &dw, &dh);
+  }
+  const float sx = dw > 0 ? float(ww) / float(dw) : 1, sy = dh > 0 ? float(wh) / float(dh) : 1;
+  const int x = int(at.x * sx), y = int((float(dh) - 1 - at.y) * sy);
+  SDL_Event m{};
+  m.type = SDL_MOUSEMOTION;
+  m.motion.windowID = win ? SDL_GetWindowID(win) : 0;
+  m.motion.x = x;
+  m.motion.y = y;
+  SDL_PushEvent(&m);
+  for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)}) {
+    SDL_Event b{};
+    b.type = type;
+    b.button.windowID = m.motion.windowID;
+    b.button.button = SDL_BUTTON_LEFT;
+    b.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    b.button.clicks = 1;
+    b.button.x = x;
+    b.button.y = y;
+    SDL_PushEvent(&b);
   }
 }
 

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/math.h"
+
 namespace engine::render {
 
 struct PlayerOptions {
@@ -38,9 +40,12 @@ class ScriptWindow {
   static std::unique_ptr<ScriptWindow> Open(const PlayerOptions& options);
   // False once the window was closed.
   bool ShowFrame();
-  // Queues a key press and release (up, down, left, right, enter, escape) as the keyboard would;
-  // the menus take it when the next frame is shown.
+  // Queues a key press and release (up, down, left, right, enter, escape) as the keyboard would,
+  // or a gamepad button (pad-a, pad-b, pad-up, ...) as a controller would; the menus take it
+  // when the next frame is shown.
   void PushKey(const std::string& name);
+  // Queues a left click at a canvas point (pixels from the bottom left) as the mouse would.
+  void PushClick(Vec2 at);
   ~ScriptWindow();
 
  private:

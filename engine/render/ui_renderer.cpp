@@ -586,7 +586,17 @@ void UiRenderer::Canvases(const UiLayout& layout, const UiPointer& pointer, doub
       if (t->enabled()) {
         Color c = t->color;
         c.a *= at.alpha;
-        Label(drawn, t->text, float(t->fontSize) * n.scale, t->alignment, c, at.scale);
+        const float px = float(t->fontSize) * n.scale;
+        const Color& sh = CurrentUiTheme().textShadow;
+        // Only light text: a dark label's shadow would only blur it.
+        if (sh.a > 0 && 0.3f * c.r + 0.59f * c.g + 0.11f * c.b > 0.55f) {
+          float d = std::max(1.0f, std::round(CurrentUiTheme().textShadowOffset * scale));
+          Color s = sh;
+          s.a *= c.a;
+          Label({drawn.x + d, drawn.y - d, drawn.w, drawn.h}, t->text, px, t->alignment, s,
+                at.scale);
+        }
+        Label(drawn, t->text, px, t->alignment, c, at.scale);
       }
     if (focused && focused->gameObject() == &g) {
       focus.rect = drawn;

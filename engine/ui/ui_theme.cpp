@@ -67,7 +67,8 @@ void ResetUiTheme() {
 UiTheme ReadUiTheme(const json& j, LoadContext& ctx) {
   CheckKeys(j,
             {"styles", "sliderTrack", "sliderFill", "sliderHandle", "focusColor", "focusWidth",
-             "focusGap", "transitionSeconds", "transitionFromScale", "typeSizes"},
+             "focusGap", "textShadow", "textShadowOffset", "transitionSeconds",
+             "transitionFromScale", "typeSizes"},
             "uiTheme");
   UiTheme t;
   if (j.contains("styles")) {
@@ -81,11 +82,14 @@ UiTheme ReadUiTheme(const json& j, LoadContext& ctx) {
   ReadKey(j, "focusColor", ctx, t.focusColor);
   ReadKey(j, "focusWidth", ctx, t.focusWidth);
   ReadKey(j, "focusGap", ctx, t.focusGap);
+  ReadKey(j, "textShadow", ctx, t.textShadow);
+  ReadKey(j, "textShadowOffset", ctx, t.textShadowOffset);
   ReadKey(j, "transitionSeconds", ctx, t.transitionSeconds);
   ReadKey(j, "transitionFromScale", ctx, t.transitionFromScale);
   ReadKey(j, "typeSizes", ctx, t.typeSizes);
   Bounded(t.focusWidth, 50, "uiTheme: focusWidth");
   Bounded(t.focusGap, 50, "uiTheme: focusGap");
+  Bounded(t.textShadowOffset, 20, "uiTheme: textShadowOffset");
   Bounded(t.transitionSeconds, 2, "uiTheme: transitionSeconds");
   if (!(t.transitionFromScale > 0 && t.transitionFromScale <= 2))
     throw FieldError("uiTheme: transitionFromScale must be in (0, 2]");

@@ -37,6 +37,9 @@ struct UiTheme {
   Color focusColor = {1.0f, 0.85f, 0.2f, 1};
   float focusWidth = 4;  // design pixels
   float focusGap = 3;
+  // Light texts get this soft shadow underneath, so a HUD label stays readable over snow or sky.
+  Color textShadow = {0, 0, 0, 0};
+  float textShadowOffset = 1.5f;  // design pixels, down and to the right
   // Dialogs marked with a UiTransition fade and grow into place over this many real seconds.
   float transitionSeconds = 0.18f;
   float transitionFromScale = 0.92f;

@@ -65,6 +65,13 @@ void CameraOn(GameObject* target) {
   if (auto* cam = engine::FindObjectOfType<vehicle::ChaseCamera>()) cam->SetTarget(target);
 }
 
+// A car handed to the player is also the one the camera follows: left on the car parked before
+// (or on the frozen truck), the camera shows the player everything but the car being driven.
+void DriveOn(GameObject* car) {
+  HandOver(car);
+  if (car) CameraOn(car);
+}
+
 }  // namespace
 
 // ---- start-up ---------------------------------------------------------------------------------
@@ -228,34 +235,11 @@ void ObjectiveHandler::SettleLoadedCars() {
       }
 }
 
-// Step 0 of the two-car jobs: the truck stands still with its trailer locked, its parts folded and
-// its sounds off while the player drives the first car; `follow` puts the camera on that car.
-void ObjectiveHandler::FirstCar(bool follow) {
-  FreezeTruck();
-  Parts(false);
-  LockTrailer(true);
-  Sound(0);
-  HandOver(Entry(0, 1));
-  if (follow) CameraOn(Entry(0, 1));
-  if (TriggerObject* truck = Truck()) SetActive(truck->trailorObject, true);
-}
-
-// The last of two cars is aboard: they settle on the deck, the truck closes up and the player
-// drives it off; `then` runs once the parts have had time to close.
-void ObjectiveHandler::DriveOffLoaded(const char* then) {
-  SettleLoadedCars();
-  Parts(true);
-  Sound(1);
-  LockTrailer(false);
-  ReleaseTruck();
-  Invoke(then, 2.0f);
-}
-
 // Step 1 of the two-car loading and unloading jobs: the second car's slot opens and the player
 // takes it over, with a dialog that says so.
 void ObjectiveHandler::SecondCar(const std::string& dialog) {
   OpenSlot(1);
-  HandOver(Entry(1, 1));
+  DriveOn(Entry(1, 1));
   Dialog(dialog);
 }
 
@@ -280,8 +264,14 @@ void ObjectiveHandler::level_caseScenerio() {
   switch (currentLevel) {
     case 0:  // level 1: drive two cars up the ramps onto the trailer
       if (Progress == 0) {
+        FreezeTruck();
+        Parts(false);
+        LockTrailer(true);
         SetActive(Entry(0, 0), false);
-        FirstCar(true);
+        Sound(0);
+        HandOver(Entry(0, 1));
+        CameraOn(Entry(0, 1));
+        if (truck) SetActive(truck->trailorObject, true);
       } else if (Progress == 1) {
         SecondCar(another);
       } else if (Progress == 2) {
@@ -300,7 +290,12 @@ void ObjectiveHandler::level_caseScenerio() {
       if (GameObject* car = Entry(1, 1))
         wheels = car->GetComponentsInChildren<engine::WheelCollider>(true);
       if (Progress == 0) {
-        FirstCar(false);
+        FreezeTruck();
+        LockTrailer(true);
+        Parts(false);
+        Sound(0);
+        DriveOn(Entry(0, 1));
+        if (truck) SetActive(truck->trailorObject, true);
         for (auto* w : wheels) {
           w->SetEnabled(false);
           engine::LogDebug("Called");
@@ -348,15 +343,26 @@ void ObjectiveHandler::level_caseScenerio() {
 
     case 6:  // level 7: load two cars, then drive
       if (Progress == 0) {
-        FirstCar(true);
+        FreezeTruck();
+        Parts(false);
+        HandOver(Entry(0, 1));
         if (truck) {
           SetActive(truck->scalerObject, true);
           SetActive(truck->ObjectAnimate, false);
         }
+        LockTrailer(true);
+        CameraOn(Entry(0, 1));
+        Sound(0);
+        if (truck) SetActive(truck->trailorObject, true);
       } else if (Progress == 1) {
         SecondCar(job);
       } else if (Progress == 2) {
-        DriveOffLoaded("VehicleMakeActive");
+        SettleLoadedCars();
+        Parts(true);
+        Sound(1);
+        LockTrailer(false);
+        ReleaseTruck();
+        Invoke("VehicleMakeActive", 2.0f);
       }
       break;
 
@@ -386,15 +392,26 @@ void ObjectiveHandler::level_caseScenerio() {
     case 8:  // level 9: load, carry, unload
       engine::LogDebug("Current Progress " + std::to_string(Progress));
       if (Progress == 0) {
-        FirstCar(true);
+        FreezeTruck();
+        Parts(false);
+        HandOver(Entry(0, 1));
+        Sound(0);
         if (truck) {
           SetActive(truck->scalerObject, true);
           SetActive(truck->ObjectAnimate, false);
         }
+        LockTrailer(true);
+        CameraOn(Entry(0, 1));
+        if (truck) SetActive(truck->trailorObject, true);
       } else if (Progress == 1) {
         SecondCar(job);
       } else if (Progress == 2) {
-        DriveOffLoaded("VehicleMakeActiveLevel9");
+        Parts(true);
+        SettleLoadedCars();
+        LockTrailer(false);
+        ReleaseTruck();
+        Sound(1);
+        Invoke("VehicleMakeActiveLevel9", 2.0f);
       } else if (Progress == 3) {
         if (GameObject* pose = Entry(3, 0); pose && selectedPlayer) {
           selectedPlayer->transform.SetPosition(pose->transform.position());
@@ -412,7 +429,7 @@ void ObjectiveHandler::level_caseScenerio() {
         Sound(0);
       } else if (Progress == 4) {
         SetActive(Entry(4, 0), true);
-        HandOver(Entry(3, 1));
+        DriveOn(Entry(3, 1));
         Dialog(job);
       }
       break;
@@ -476,7 +493,7 @@ void ObjectiveHandler::VehicleMakeActiveLevel9() {
 }
 
 void ObjectiveHandler::EnableIt() {
-  HandOver(EntryOf(8, 3, 2));
+  DriveOn(EntryOf(8, 3, 2));
 }
 
 HAULER_COMPONENT(ObjectiveHandler) {

@@ -64,9 +64,7 @@ class ObjectiveHandler : public engine::Component {
   void Parts(bool forward);
   void Sound(int state);
   void OpenSlot(int objective);
-  void FirstCar(bool follow);
   void SecondCar(const std::string& dialog);
-  void DriveOffLoaded(const char* then);
   void SettleLoadedCars();
   void Dialog(const std::string& text);
   void TruckCall(void (TriggerObject::*fn)(int), int value);

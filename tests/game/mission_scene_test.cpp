@@ -17,6 +17,7 @@
 #include "game/mission/EnableEffect.h"
 #include "game/mission/LevelData.h"
 #include "game/mission/LevelManger.h"
+#include "game/mission/ObjectiveHandler.h"
 #include "game/mission/TimeController.h"
 #include "game/mission/TriggerObject.h"
 #include "game/mission/UIManagerObject.h"
@@ -130,6 +131,34 @@ TEST_F(MissionScene, GameplayHasAnEntryForEveryPlayableLevelAndVehicle) {
       (std::set<std::string>{lm->skybox[0]->name, lm->skybox[1]->name, lm->skybox[2]->name}).size(),
       3u);
   EXPECT_EQ(lm->skybox[0]->shader, "sky");
+}
+
+// A finish line ends the level whenever the truck crosses it, so it may only be live where the
+// chain ends with the drive to it. Where the chain ends with a parking (a bay, a car slot), a live
+// finish line down the road would let the truck win without the job: it stays switched off.
+TEST_F(MissionScene, TheFinishLineIsLiveOnlyWhereTheChainEndsWithTheDriveToIt) {
+  auto build = Load("gameplay");
+  ASSERT_TRUE(build.ok()) << build.error;
+  auto* lm = Find<LevelManger>(build);
+  auto* chains = Find<ObjectiveHandler>(build);
+  ASSERT_TRUE(lm && chains);
+  ASSERT_EQ(chains->AllObjectives.size(), lm->Levels.size());
+  std::set<size_t> driven;
+  for (size_t i = 0; i < lm->Levels.size(); ++i) {
+    SCOPED_TRACE("level " + std::to_string(i + 1));
+    const auto& chain = chains->AllObjectives[i].All;
+    ASSERT_FALSE(chain.empty());
+    ASSERT_FALSE(chain.back().AsociatedObjects.empty());
+    GameObject* target = chain.back().AsociatedObjects[0].AObject.get();
+    ASSERT_TRUE(target);
+    bool endsParked = target->CompareTag("park");
+    auto finish = Tagged(lm->Levels[i].get(), "Finish");
+    ASSERT_EQ(finish.size(), 1u);
+    EXPECT_EQ(finish[0]->activeSelf(), !endsParked);
+    if (!endsParked) driven.insert(i + 1);
+  }
+  // The levels whose statements announce a drive to the destination.
+  EXPECT_EQ(driven, (std::set<size_t>{2, 5, 7, 8, 10}));
 }
 
 TEST_F(MissionScene, NineTrucksWithEveryPartAndTheirOwnLookAndHandling) {
