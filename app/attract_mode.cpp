@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "engine/input.h"
 #include "engine/log.h"
 #include "engine/scene_manager.h"
 #include "engine/settings.h"
@@ -101,6 +102,9 @@ void AttractMode::Start() {
   store.SetInt("selectMode", environment);
   store.SetInt("LEVEL", level);
   services::AdSim::suppressed = true;
+  // The demo drives itself: on-screen pedals would look like a player's hands on them.
+  pointerWasInUse_ = engine::Input::pointerInUse();
+  engine::Input::SetPointerInUse(false);
   playing_ = true;
   ended_ = -1;
   played_ = 0;
@@ -116,6 +120,7 @@ void AttractMode::Stop(bool toMenu) {
   game::Autopilot::Disengage();
   engine::Store::Open(engine::DataDir());
   services::AdSim::suppressed = false;
+  engine::Input::SetPointerInUse(pointerWasInUse_);
   engine::Time::timeScale = 1;
   if (!toMenu) return;
   engine::LogInfo("attract: back to the main menu");

@@ -31,6 +31,7 @@ class AttractMode {
   float idleSeconds_;
   float idle_ = 0;
   bool playing_ = false;
+  bool pointerWasInUse_ = true;
   float ended_ = -1;  // seconds since the demo level ended; -1 while it plays
   float played_ = 0;
   int demos_ = 0;

@@ -11,6 +11,7 @@
 
 #include "engine/assets/assets.h"
 #include "engine/engine.h"
+#include "engine/input.h"
 #include "engine/scene_file.h"
 #include "engine/scene_manager.h"
 #include "engine/store/store.h"
@@ -73,6 +74,7 @@ TEST_F(AttractModeTest, IdleOnTheMainMenuPlaysADemoAndAPressReturnsWithProgressU
   EXPECT_EQ(Scene(), 2);
   EXPECT_TRUE(game::Autopilot::Current() && game::Autopilot::Current()->enabled());
   EXPECT_TRUE(services::AdSim::suppressed);
+  EXPECT_FALSE(engine::Input::pointerInUse()) << "no on-screen pedals while the demo drives";
 
   Frames(attract, 20);  // the autopilot plays; whatever it earns goes to the demo's store
   ASSERT_TRUE(attract.playing());
@@ -86,6 +88,7 @@ TEST_F(AttractModeTest, IdleOnTheMainMenuPlaysADemoAndAPressReturnsWithProgressU
   EXPECT_EQ(Scene(), 1);
   EXPECT_FALSE(game::Autopilot::Current() && game::Autopilot::Current()->enabled());
   EXPECT_FALSE(services::AdSim::suppressed);
+  EXPECT_TRUE(engine::Input::pointerInUse()) << "the mouse player's controls come back";
   auto& s = engine::Store::Get();
   EXPECT_FALSE(s.inMemory()) << "the saved store is back";
   EXPECT_EQ(s.GetInt("COINSEARNED"), 123);
