@@ -2,6 +2,7 @@
 
 #include "engine/registry.h"
 #include "engine/scene_manager.h"
+#include "game/ads/AdMob_ZQ.h"
 #include "game/core/PrefsManager.h"
 
 namespace game {
@@ -11,6 +12,8 @@ void LevelSelectionManager::SetLevelValue(int lValue) {
 }
 
 void LevelSelectionManager::LoadGamePlay() {
+  // The selection screens' banner stays on the menus: over play it would cover the controls.
+  AdMob_ZQ::DestroyBanner();
   engine::SceneManager::LoadScene(2);
 }
 
