@@ -68,7 +68,7 @@ SceneRenderer::FrameView SceneRenderer::ViewOf(const Camera& cam, int width, int
   v.aspect = float(width) / float(height);
   const float znear = std::max(cam.nearClipPlane, 0.01f);
   v.zfar = std::max(cam.farClipPlane, znear + 0.1f);
-  v.viewProj = Mat4::Perspective(cam.fieldOfView, v.aspect, znear, v.zfar) *
+  v.viewProj = Mat4::Perspective(cam.FieldOfViewFor(v.aspect), v.aspect, znear, v.zfar) *
                Mat4::ViewFromBasis(v.eye, v.right, v.up, v.fwd);
 
   // The sky: the camera's own Skybox, else the scene's; neither means the background colour.
@@ -211,7 +211,7 @@ void SceneRenderer::GroundAndSkyPass(const FrameView& v) {
   glEnable(GL_CULL_FACE);
   if (v.sky) {
     const Material& sky = *v.sky;
-    const float tanHalf = std::tan(v.camera->fieldOfView * kDeg2Rad * 0.5f);
+    const float tanHalf = std::tan(v.camera->FieldOfViewFor(v.aspect) * kDeg2Rad * 0.5f);
     glDepthMask(GL_FALSE);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);

@@ -17,8 +17,8 @@ int DrawTextLabels(UiRenderer& ui, int width, int height) {
   const Vec3 eye = ct.position();
   const Quat q = ct.rotation();
   const Vec3 right = q * Vec3::right(), up = q * Vec3::up(), fwd = q * Vec3::forward();
-  const float tanHalf = std::tan(cam->fieldOfView * kDeg2Rad * 0.5f);
   const float aspect = float(width) / float(height);
+  const float tanHalf = std::tan(cam->FieldOfViewFor(aspect) * kDeg2Rad * 0.5f);
   struct Label {
     const TextMesh* t;
     float x, y, px, depth;

@@ -527,10 +527,25 @@ void UiRenderer::Canvases(const UiLayout& layout, const UiPointer& pointer, doub
   struct {
     UiRect rect;
     float scale = 1, radius = 0, alpha = 1;
-    bool found = false;
+    bool found = false, drawn = false;
   } focus;
+  // The frame goes over the focused screen, under whatever is drawn above that screen (a fade,
+  // a loading cover).
+  const UiScreen* focusScreen = focused ? UiFocus::Get().screen() : nullptr;
+  const UiNode* screenNode = nullptr;
+  auto ring = [&] {
+    if (!focus.found || focus.drawn) return;
+    FocusRing(focus.rect, focus.scale, focus.radius, focus.alpha);
+    focus.drawn = true;
+  };
   for (const UiNode& n : layout.nodes()) {
     flush(n.depth, n.canvas);
+    if (focusScreen && n.object == focusScreen->gameObject()) {
+      screenNode = &n;
+    } else if (screenNode && (n.canvas != screenNode->canvas || n.depth <= screenNode->depth)) {
+      ring();
+      screenNode = nullptr;
+    }
     while (placed.size() > 1 && placed.back().depth >= n.depth) placed.pop_back();
     const GameObject& g = *n.object;
     if (const UiTransition* tr = g.GetComponent<UiTransition>(); tr && tr->enabled()) {
@@ -607,7 +622,7 @@ void UiRenderer::Canvases(const UiLayout& layout, const UiPointer& pointer, doub
     }
   }
   flush(-1, nullptr);
-  if (focus.found) FocusRing(focus.rect, focus.scale, focus.radius, focus.alpha);
+  ring();
 }
 
 }  // namespace engine::render

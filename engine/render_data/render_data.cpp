@@ -1,6 +1,7 @@
 #include "engine/render_data/render_data.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/engine.h"
 #include "engine/registry.h"
@@ -80,8 +81,15 @@ HAULER_COMPONENT(MeshRenderer) {
       .Field("bevel", &MeshRenderer::bevel);
 }
 
+float Camera::FieldOfViewFor(float aspect) const {
+  if (!(minAspect > 0) || !(aspect > 0) || aspect >= minAspect) return fieldOfView;
+  const float half = std::tan(fieldOfView * kDeg2Rad * 0.5f) * minAspect / aspect;
+  return std::min(2 * std::atan(half) / kDeg2Rad, 150.0f);
+}
+
 HAULER_COMPONENT(Camera) {
   t.Field("fieldOfView", &Camera::fieldOfView)
+      .Field("minAspect", &Camera::minAspect)
       .Field("nearClipPlane", &Camera::nearClipPlane)
       .Field("farClipPlane", &Camera::farClipPlane)
       .Field("depth", &Camera::depth)

@@ -33,6 +33,11 @@ class Camera : public Component {
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000;
   int depth = 0;  // the enabled camera with the highest depth is the one drawn
+  // A window narrower than this width / height widens the view upwards and downwards, so what
+  // the camera frames side to side stays in view (a 4:3 window shows the same as 16:9); 0: off.
+  float minAspect = 0;
+  // The vertical field of view drawn in a window of this aspect, in degrees.
+  float FieldOfViewFor(float aspect) const;
   Color backgroundColor = {0.2f, 0.3f, 0.4f, 1};
   bool isMain() const { return CompareTag("MainCamera"); }
   // The enabled camera drawn this frame (highest depth), or nullptr.
