@@ -21,6 +21,17 @@
 #include "engine/time.h"
 #include "packages/services/ad_sim.h"
 #include "packages/vehicle/TouchControls.h"
+
+namespace {
+// The on-screen driving controls, as the touch-control canvas chose them (while the pointer
+// drives; never over an ad).
+void DrawOnScreenControls(engine::render::OverlayCanvas& c) {
+  auto* tc = engine::FindObjectOfType<vehicle::TouchControls>();
+  if (tc && tc->isActiveAndEnabled() && !services::AdSim::showing())
+    engine::render::DrawTouchControls(
+        c, {int(vehicle::TouchControls::type()), tc->wheel(), tc->stick()});
+}
+}  // namespace
 #endif
 
 int main(int argc, char** argv) {
@@ -53,9 +64,13 @@ int main(int argc, char** argv) {
         p.vsync = options->vsync;
         p.gles = options->gles;
         window = engine::render::ScriptWindow::Open(p);
-        // Screenshots of a script show the ad card, banners and toasts; the ads still close by
+        // Screenshots of a script show what a player would see: the on-screen controls while
+        // the pointer drives, the ad card, banners and toasts; the ads still close by
         // themselves, since the script owns the input.
-        engine::render::SetOverlayDrawer(&app::DrawPlatformOverlays);
+        engine::render::SetOverlayDrawer([](engine::render::OverlayCanvas& c) {
+          DrawOnScreenControls(c);
+          app::DrawPlatformOverlays(c);
+        });
       }
       app::ScriptView view;
       if (window) {
@@ -80,10 +95,7 @@ int main(int argc, char** argv) {
           [attract] { attract->Update(engine::Time::unscaledDeltaTime); });
       // The on-screen driving controls follow whatever the touch-control canvas chose.
       engine::render::SetOverlayDrawer([attract](engine::render::OverlayCanvas& c) {
-        auto* tc = engine::FindObjectOfType<vehicle::TouchControls>();
-        if (tc && tc->isActiveAndEnabled() && !services::AdSim::showing() && !attract->playing())
-          engine::render::DrawTouchControls(
-              c, {int(vehicle::TouchControls::type()), tc->wheel(), tc->stick()});
+        if (!attract->playing()) DrawOnScreenControls(c);
         if (attract->playing()) app::DrawDemoCaption(c);
         app::DrawPlatformOverlays(c);
       });

@@ -440,7 +440,11 @@ void Player::HandleEvent(const SDL_Event& e) {
   if (auto nav = NavKeyOf(e)) {
     bool used = UiFocus::Get().Key(EventLayout(), *nav);
     eventLayout_.reset();
-    if (used) return;
+    if (used) {
+      // Menus walked with keys or a pad: play starts without the on-screen pedals.
+      Input::SetPointerInUse(false);
+      return;
+    }
   }
   const Vec2 size = DrawableSize();
   feed_.OnEvent(e, MouseScale(), size);
@@ -675,7 +679,10 @@ bool Player::ShowTickedFrame() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) quit_ = true;
-    if (auto nav = NavKeyOf(e)) UiFocus::Get().Key(UiLayout(DrawableSize()), *nav);
+    if (auto nav = NavKeyOf(e)) {
+      UiFocus::Get().Key(UiLayout(DrawableSize()), *nav);
+      Input::SetPointerInUse(false);
+    }
     // The mouse reaches the canvases as in play; the script owns the driving input.
     if (e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) {
       const Vec2 scale = MouseScale(), size = DrawableSize();
@@ -688,6 +695,7 @@ bool Player::ShowTickedFrame() {
         pointer_.Move(layout, p);
         if (pointer_.hovered()) UiFocus::Get().Hover(layout, pointer_.hovered());
       } else if (e.button.button == SDL_BUTTON_LEFT) {
+        if (e.type == SDL_MOUSEBUTTONDOWN) Input::SetPointerInUse(true);
         if (e.type == SDL_MOUSEBUTTONDOWN)
           pointer_.Down(layout, p);
         else

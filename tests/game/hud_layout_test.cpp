@@ -1,6 +1,6 @@
 // The HUD on a desktop window: in a busy moment of a job level (parking bar filling, time-up
 // banner) and of free drive (coins, nitrous, race), no two texts on screen overlap, at 1280 x 720
-// and at 800 x 600.
+// and at 800 x 600; the driving canvas leaves the on-screen controls to the player's drawing.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -75,6 +75,26 @@ TEST_F(HudLayout, FreeDriveWithCoinsNitrousAndTheRace) {
   Seconds(3);
   ASSERT_TRUE(Obj("/Canvas/HUD/CoinsShow")->activeInHierarchy());
   ExpectApart();
+}
+
+// The player draws the chosen on-screen controls over the driving canvas while a mouse or a
+// finger drives. Pictures of the canvas's own would stay in a keyboard player's way, and lie
+// under the drawn ones as a second set for a mouse player.
+TEST_F(HudLayout, TheDrivingCanvasShowsNothingOfItsOwn) {
+  Mission(2);
+  LoadGameplay();
+  UIManagerObject::instance->DisableObjectivePanel();
+  Frames(2);
+  engine::GameObject* canvas = Obj("/DriveCanvas");
+  ASSERT_TRUE(canvas && canvas->activeInHierarchy());
+  engine::UiLayout layout({1280, 720});
+  for (const engine::UiNode& n : layout.nodes()) {
+    bool under = false;
+    for (const engine::GameObject* g = n.object; g; g = g->parent()) under = under || g == canvas;
+    if (!under) continue;
+    EXPECT_EQ(n.object->GetComponent<engine::Image>(), nullptr) << n.object->name;
+    EXPECT_EQ(n.object->GetComponent<engine::Text>(), nullptr) << n.object->name;
+  }
 }
 
 }  // namespace
