@@ -38,18 +38,24 @@ const OverlayPointer* PointerIn(const OverlayCanvas& c, const UiRect& r, float g
   return nullptr;
 }
 
-constexpr Color kIdle{1, 1, 1, 0.28f};
+// A dark glass disc with a light rim and light type reads over snow, sand and grass alike; a held
+// button turns light with dark type.
+constexpr Color kIdle{0.06f, 0.08f, 0.12f, 0.38f};
 constexpr Color kHeld{1, 1, 1, 0.55f};
+constexpr Color kRim{1, 1, 1, 0.6f};
 constexpr Color kInk{0.05f, 0.05f, 0.08f, 0.85f};
+constexpr Color kLightInk{1, 1, 1, 0.92f};
 
 // Returns whether a pointer holds it; `lit` shows it pressed by another device too.
 bool PushButton(OverlayCanvas& c, const Zone& z, const std::string& label, bool lit) {
   UiRect r = z.Rect(c);
   bool held = PointerIn(c, r) != nullptr;
-  c.Circle(r, held || lit ? kHeld : kIdle);
+  bool down = held || lit;
+  c.Circle(r, down ? kHeld : kIdle);
+  c.Ring(r, kRim);
   // Longer words get smaller type so they stay inside the circle.
   float fit = std::min(1.0f, 4.0f / float(std::max<size_t>(label.size(), 1)));
-  c.Label(r, label, r.h * 0.3f * fit, kInk);
+  c.Label(r, label, r.h * 0.3f * fit, down ? kInk : kLightInk);
   return held;
 }
 

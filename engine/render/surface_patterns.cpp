@@ -77,6 +77,18 @@ Color Markings(const Texture& t, float u, float v, int x, int y, uint32_t seed) 
   return c;
 }
 
+// Asphalt with painted parking bays: two bays side by side per repeat, each boxed by separators
+// along v and a line across its head, worn like the road markings.
+Color Bays(const Texture& t, float u, float v, int x, int y, uint32_t seed) {
+  Color c = Asphalt(t, u, v, x, y, seed);
+  float wear = 0.7f + 0.3f * ValueNoise(u, v, 16, seed + 11);
+  float su = std::fmod(u * 2.0f, 1.0f);
+  bool separator = su < 0.025f && v > 0.06f && v < 0.94f;
+  bool head = v > 0.06f && v < 0.08f;
+  if (separator || head) c = Mix(c, t.c, wear);
+  return c;
+}
+
 // Blades: streaks stretched along v, clumps of darker and lighter growth, a few flowers of c.
 Color Grass(const Texture& t, float u, float v, int x, int y, uint32_t seed) {
   float clump = Fbm(u, v, 6, 3, seed);
@@ -152,9 +164,9 @@ Color Foliage(const Texture& t, float u, float v, int x, int y, uint32_t seed) {
 
 const Shader* Find(const std::string& pattern) {
   static const std::pair<const char*, Shader> table[] = {
-      {"asphalt", Asphalt}, {"markings", Markings},     {"grass", Grass},
-      {"snow", Snow},       {"packedsnow", PackedSnow}, {"sand", Sand},
-      {"rock", Rock},       {"water", Water},           {"foliage", Foliage},
+      {"asphalt", Asphalt}, {"markings", Markings},     {"bays", Bays}, {"grass", Grass},
+      {"snow", Snow},       {"packedsnow", PackedSnow}, {"sand", Sand}, {"rock", Rock},
+      {"water", Water},     {"foliage", Foliage},
   };
   for (auto& [name, fn] : table)
     if (pattern == name) return &fn;

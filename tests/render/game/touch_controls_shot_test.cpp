@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <map>
 
 #include "engine/input.h"
@@ -96,7 +97,8 @@ TEST(TouchControlsShot, HiddenAfterAKeyPressAndBackWithTheNextClick) {
   const double afterKey = PedalCorner({{10, SDLK_w}}, {});
   // A click on open road, away from the HUD's buttons.
   const double afterClick = PedalCorner({{10, SDLK_w}}, {{20, {640, 300}}});
-  EXPECT_GT(shown - afterKey, 8) << "the pedal still shows after a key press: " << shown << " vs "
+  // The pedal is a dark disc with a light rim and label: it changes the corner either way.
+  EXPECT_GT(std::fabs(shown - afterKey), 8) << "the pedal still shows after a key press: " << shown << " vs "
                                  << afterKey;
   EXPECT_NEAR(afterClick, shown, 4) << "the pedal did not come back with a click";
   engine::Input::SetPointerInUse(true);
