@@ -26,20 +26,6 @@ bool Showing(const engine::GameObjectRef& g) {
   return g && g->activeInHierarchy();
 }
 
-// The level's clock, looked up again only when the tree changes: a walk of every object each
-// frame cost more than the frame itself.
-game::TimeController* Clock() {
-  static uint64_t version = ~uint64_t(0);
-  static std::vector<game::TimeController*> clocks;
-  if (version != engine::GameObject::hierarchyVersion()) {
-    version = engine::GameObject::hierarchyVersion();
-    clocks = engine::Engine::Get().FindObjectsOfType<game::TimeController>(true);
-  }
-  for (game::TimeController* c : clocks)
-    if (c->isActiveAndEnabled() && !c->gameObject()->destroyRequested()) return c;
-  return nullptr;
-}
-
 // One level in one environment from a fresh load; true when won.
 bool PlayOne(int level, int environment, int fps) {
   auto& store = engine::Store::Get();
@@ -60,7 +46,7 @@ bool PlayOne(int level, int environment, int fps) {
   int frame = 0;
   for (;;) {
     engine::Engine::Get().Tick(dt);
-    game::TimeController* clock = Clock();
+    game::TimeController* clock = game::TimeController::Running();
     if (clock && limit < 0 && clock->timeToCompleteLevel > 0) limit = clock->timeToCompleteLevel;
     if (clock && limit > 0) used = limit - clock->timeToCompleteLevel;
     auto* ui = game::UIManagerObject::instance.get();

@@ -76,19 +76,6 @@ bool Showing(const engine::GameObjectRef& g) {
   return g && g->activeInHierarchy();
 }
 
-// Looked up again only when the tree changes.
-game::TimeController* Clock() {
-  static uint64_t version = ~uint64_t(0);
-  static std::vector<game::TimeController*> clocks;
-  if (version != engine::GameObject::hierarchyVersion()) {
-    version = engine::GameObject::hierarchyVersion();
-    clocks = engine::Engine::Get().FindObjectsOfType<game::TimeController>(true);
-  }
-  for (game::TimeController* c : clocks)
-    if (c->isActiveAndEnabled() && !c->gameObject()->destroyRequested()) return c;
-  return nullptr;
-}
-
 // The keys a person's hands hold.
 enum Key { kUp, kDown, kLeft, kRight, kEnter, kKeyCount };
 constexpr SDL_Scancode kScancodes[kKeyCount] = {
@@ -179,7 +166,7 @@ void KeyboardDriver::Frame() {
   if (done_) return;
   float now = engine::Time::unscaledTime;
   auto* ui = game::UIManagerObject::instance.get();
-  if (auto* clock = Clock()) {
+  if (auto* clock = game::TimeController::Running()) {
     if (limit_ < 0 && clock->timeToCompleteLevel > 0) limit_ = clock->timeToCompleteLevel;
     if (limit_ > 0) used_ = limit_ - clock->timeToCompleteLevel;
   }

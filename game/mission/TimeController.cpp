@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/registry.h"
 #include "engine/time.h"
@@ -74,6 +75,18 @@ HAULER_COMPONENT(TimeController) {
       .Field("remainder", &TimeController::remainder)
       .Probe("isTimeOver", [](const TimeController&) { return TimeController::isTimeOver; })
       .Op("starton_failtime", &TimeController::starton_failtime);
+}
+
+TimeController* TimeController::Running() {
+  static uint64_t version = ~uint64_t(0);
+  static std::vector<TimeController*> clocks;
+  if (version != engine::GameObject::hierarchyVersion()) {
+    version = engine::GameObject::hierarchyVersion();
+    clocks = engine::Engine::Get().FindObjectsOfType<TimeController>(true);
+  }
+  for (TimeController* c : clocks)
+    if (c->isActiveAndEnabled() && !c->gameObject()->destroyRequested()) return c;
+  return nullptr;
 }
 
 }  // namespace game

@@ -29,6 +29,10 @@ class TimeController : public engine::Component {
 
   // "0" + minutes + ":" + seconds, seconds with a leading "0" when 9 or less (125.7 -> 02:05).
   static std::string ClockText(float remaining);
+
+  // The running level's clock (active, not being destroyed), or null; looked up again only when
+  // the tree changes, so a caller may ask every frame.
+  static TimeController* Running();
 };
 
 }  // namespace game
