@@ -14,6 +14,7 @@
 #include "engine/random.h"
 #include "engine/registry.h"
 #include "engine/scene_manager.h"
+#include "engine/screen.h"
 #include "engine/store/store.h"
 #include "engine/time.h"
 #include "engine/ui/ui_focus.h"
@@ -329,7 +330,8 @@ void Key(ScriptRunner& r, const ScriptArgs& a) {
 // (not one drawn over it). In a window it is a real mouse event.
 void Click(ScriptRunner& r, const ScriptArgs& a) {
   GameObject* g = a.Object(0);
-  engine::UiLayout layout({1280, 720});
+  // Laid out at the window's size, so the event lands where the widget is drawn.
+  engine::UiLayout layout({float(engine::Screen::width), float(engine::Screen::height)});
   const engine::UiNode* n = layout.Find(g);
   if (!n || !g->activeInHierarchy()) Fail("'" + a[0] + "' is not on screen");
   const engine::Vec2 at = n->screen.center();
