@@ -5,6 +5,7 @@
 
 #include "engine/input.h"
 #include "engine/render/player_requests.h"
+#include "engine/render/touch_zones.h"
 
 namespace engine::render {
 namespace {
@@ -13,17 +14,6 @@ OverlayDrawer& Drawer() {
   static OverlayDrawer d;
   return d;
 }
-
-// A control laid out in design pixels from a bottom corner of the screen.
-struct Zone {
-  float x, y, r;  // centre from the corner, radius
-  bool fromRight;
-  UiRect Rect(const OverlayCanvas& c) const {
-    float s = c.uiScale();
-    float cx = fromRight ? c.size().x - x * s : x * s;
-    return {cx - r * s, y * s - r * s, 2 * r * s, 2 * r * s};
-  }
-};
 
 bool Inside(const UiRect& r, Vec2 p, float grow = 1) {
   Vec2 c = r.center();
@@ -47,8 +37,8 @@ constexpr Color kInk{0.05f, 0.05f, 0.08f, 0.85f};
 constexpr Color kLightInk{1, 1, 1, 0.92f};
 
 // Returns whether a pointer holds it; `lit` shows it pressed by another device too.
-bool PushButton(OverlayCanvas& c, const Zone& z, const std::string& label, bool lit) {
-  UiRect r = z.Rect(c);
+bool PushButton(OverlayCanvas& c, const TouchZone& z, const std::string& label, bool lit) {
+  UiRect r = z.Rect(c.size(), c.uiScale());
   bool held = PointerIn(c, r) != nullptr;
   bool down = held || lit;
   c.Circle(r, down ? kHeld : kIdle);
@@ -61,10 +51,10 @@ bool PushButton(OverlayCanvas& c, const Zone& z, const std::string& label, bool 
 
 // Gas and brake press "device.y"; the small buttons hold handbrake and nitrous.
 float Pedals(OverlayCanvas& c) {
-  bool gas = PushButton(c, {110, 130, 75, true}, "GAS", Input::GetAxis(kDeviceY) > 0.5f);
-  bool brake = PushButton(c, {270, 100, 62, true}, "BRAKE", Input::GetAxis(kDeviceY) < -0.5f);
-  bool hand = PushButton(c, {270, 250, 48, true}, "HAND", Input::GetButton(button::kHandbrake));
-  bool nitro = PushButton(c, {110, 290, 52, true}, "N2O", Input::GetButton(button::kNitrous));
+  bool gas = PushButton(c, kGas, "GAS", Input::GetAxis(kDeviceY) > 0.5f);
+  bool brake = PushButton(c, kBrake, "BRAKE", Input::GetAxis(kDeviceY) < -0.5f);
+  bool hand = PushButton(c, kHand, "HAND", Input::GetButton(button::kHandbrake));
+  bool nitro = PushButton(c, kNitro, "N2O", Input::GetButton(button::kNitrous));
   c.SetButton(button::kHandbrake, hand);
   c.SetButton(button::kNitrous, nitro);
   return float(gas) - float(brake);
@@ -104,7 +94,7 @@ void DrawTouchControls(OverlayCanvas& c, const TouchControlsView& view) {
   float y = Pedals(c);
   switch (view.type) {
     case 1: {  // steering wheel, turned as its owner says
-      UiRect r = Zone{190, 190, 140, false}.Rect(c);
+      UiRect r = kWheel.Rect(c.size(), c.uiScale());
       bool held = PointerIn(c, r, 1.3f) != nullptr;
       c.Ring(r, held ? kHeld : kIdle);
       float a = Clamp(view.wheel, -1, 1) * 120 * kDeg2Rad;
@@ -118,7 +108,7 @@ void DrawTouchControls(OverlayCanvas& c, const TouchControlsView& view) {
               "Tilt steering: A / D, the arrow keys or a gamepad stick", 22 * s, {1, 1, 1, 0.75f});
       break;
     case 3: {  // joystick: the knob sits where its owner says
-      UiRect r = Zone{190, 190, 120, false}.Rect(c);
+      UiRect r = kStick.Rect(c.size(), c.uiScale());
       c.Circle(r, kIdle);
       float knob = 45 * s;
       Vec2 st{Clamp(view.stick.x, -1, 1), Clamp(view.stick.y, -1, 1)};
@@ -128,8 +118,8 @@ void DrawTouchControls(OverlayCanvas& c, const TouchControlsView& view) {
     }
     default: {  // arrow buttons press "device.x" like the keys
       float dx = Input::GetAxis(kDeviceX);
-      bool left = PushButton(c, {110, 110, 70, false}, "\u25C0", dx < -0.5f);
-      bool right = PushButton(c, {270, 110, 70, false}, "\u25B6", dx > 0.5f);
+      bool left = PushButton(c, kLeft, "\u25C0", dx < -0.5f);
+      bool right = PushButton(c, kRight, "\u25B6", dx > 0.5f);
       x = float(right) - float(left);
       break;
     }

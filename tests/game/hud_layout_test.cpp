@@ -1,11 +1,13 @@
 // The HUD on a desktop window: in a busy moment of a job level (parking bar filling, time-up
 // banner) and of free drive (coins, nitrous, race), no two texts on screen overlap, at 1280 x 720
-// and at 800 x 600; the driving canvas leaves the on-screen controls to the player's drawing.
+// and at 800 x 600, nor does anything the HUD draws lie under the on-screen controls a mouse player
+// sees; the driving canvas leaves those controls to the player's drawing.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "engine/render/touch_zones.h"
 #include "engine/ui/ui_layout.h"
 #include "engine/ui/widgets.h"
 #include "game/mission/TimeController.h"
@@ -17,6 +19,11 @@ namespace {
 
 class HudLayout : public GameplaySceneTest {
  protected:
+  static std::string path(const engine::GameObject* g) {
+    std::string p;
+    for (; g; g = g->parent()) p = "/" + g->name + p;
+    return p;
+  }
   // Texts drawn now: active, enabled, not empty, not see-through.
   static std::vector<std::string> Overlaps(engine::Vec2 window) {
     engine::UiLayout layout(window);
@@ -27,11 +34,6 @@ class HudLayout : public GameplaySceneTest {
       if (!n.object->activeInHierarchy() || n.screen.w <= 0 || n.screen.h <= 0) continue;
       texts.push_back(&n);
     }
-    auto path = [](const engine::GameObject* g) {
-      std::string p;
-      for (; g; g = g->parent()) p = "/" + g->name + p;
-      return p;
-    };
     std::vector<std::string> out;
     for (size_t i = 0; i < texts.size(); ++i)
       for (size_t j = i + 1; j < texts.size(); ++j) {
@@ -43,9 +45,40 @@ class HudLayout : public GameplaySceneTest {
     EXPECT_GT(texts.size(), 3u) << "no HUD texts found";
     return out;
   }
+  // Visible texts and pictures lying under an on-screen control, of any steering type.
+  static std::vector<std::string> UnderControls(engine::Vec2 window) {
+    engine::UiLayout layout(window);
+    const float scale = engine::UiLayout::CanvasScale({1280, 720}, window);
+    std::vector<engine::UiRect> controls;
+    for (int type : {0, 1, 3})
+      for (const engine::UiRect& c : engine::render::TouchControlRects(window, scale, type))
+        controls.push_back(c);
+    std::vector<std::string> out;
+    for (const engine::UiNode& n : layout.nodes()) {
+      if (!n.object->activeInHierarchy() || n.screen.w <= 0 || n.screen.h <= 0) continue;
+      auto* t = n.object->GetComponent<engine::Text>();
+      auto* i = n.object->GetComponent<engine::Image>();
+      bool text = t && t->enabled() && !t->text.empty() && t->color.a > 0.01f;
+      bool picture = i && i->enabled() && i->color.a > 0.01f;
+      if (!text && !picture) continue;
+      // Full-screen covers (fades, dialogs' dimming) lie under everything on purpose.
+      if (n.screen.w >= window.x * 0.9f && n.screen.h >= window.y * 0.9f) continue;
+      const engine::UiRect& a = n.screen;
+      for (const engine::UiRect& c : controls)
+        if (!(a.x + a.w <= c.x + 1 || c.x + c.w <= a.x + 1 || a.y + a.h <= c.y + 1 ||
+              c.y + c.h <= a.y + 1)) {
+          out.push_back(path(n.object));
+          break;
+        }
+    }
+    return out;
+  }
   static void ExpectApart() {
-    for (engine::Vec2 w : {engine::Vec2{1280, 720}, engine::Vec2{800, 600}})
+    for (engine::Vec2 w : {engine::Vec2{1280, 720}, engine::Vec2{800, 600}}) {
       for (const std::string& o : Overlaps(w)) ADD_FAILURE() << w.x << " x " << w.y << ": " << o;
+      for (const std::string& o : UnderControls(w))
+        ADD_FAILURE() << w.x << " x " << w.y << ": under the on-screen controls: " << o;
+    }
   }
 };
 
