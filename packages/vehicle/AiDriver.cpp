@@ -9,6 +9,7 @@
 #include "engine/registry.h"
 #include "engine/time.h"
 #include "packages/vehicle/ActivePlayerVehicle.h"
+#include "packages/vehicle/WheelVisual.h"
 
 namespace vehicle {
 namespace {
@@ -113,6 +114,9 @@ void AiDriver::StartGlide(CarController& car) {
     if (c->enabled() && c->attachedRigidbody() == rb) parked_.emplace_back(c);
   parked_.emplace_back(rb);
   for (auto& c : parked_) c->SetEnabled(false);
+  tyres_.clear();
+  for (WheelVisual* tyre : car.gameObject()->GetComponentsInChildren<WheelVisual>())
+    tyres_.emplace_back(tyre);
   car.SetMovedVelocity(car.transform().forward() * glideSpeed_);
   pendingSpeed_ = -1;
 }
@@ -122,6 +126,7 @@ void AiDriver::StopGlide(CarController& car) {
   for (auto& c : parked_)
     if (c) c->SetEnabled(true);
   parked_.clear();
+  tyres_.clear();
   car.SetMovedVelocity(std::nullopt);
   pendingSpeed_ = glideSpeed_;
 }
@@ -146,6 +151,9 @@ void AiDriver::Glide(CarController& car, float dt) {
   t.SetPosition({g.position.x, y, g.position.z});
   t.SetRotation(engine::FromEuler({0, std::atan2(g.heading.x, g.heading.z) * engine::kRad2Deg, 0}));
   car.SetMovedVelocity(g.heading * glideSpeed_);
+  // The wheels are off the physics, so the tyres would stand still under a moving car.
+  for (auto& tyre : tyres_)
+    if (tyre) tyre->Roll(glideSpeed_ * dt);
 }
 
 // A driver taken off the car leaves it braking, not running on.

@@ -11,6 +11,7 @@
 #include "engine/component.h"
 #include "packages/vehicle/CarController.h"
 #include "packages/vehicle/PathDriver.h"
+#include "packages/vehicle/WheelVisual.h"
 
 namespace vehicle {
 
@@ -56,6 +57,7 @@ class AiDriver : public engine::Component {
   float wheelbase_ = 0.5f;   // m between the axles, measured when the glide began
   float pendingSpeed_ = -1;  // m/s to hand to the body once it is dynamic again
   std::vector<engine::Ref<engine::Component>> parked_;  // body and colliders off for the glide
+  std::vector<engine::Ref<WheelVisual>> tyres_;         // rolled by hand meanwhile
 };
 
 }  // namespace vehicle

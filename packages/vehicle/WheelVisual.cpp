@@ -13,6 +13,14 @@ void WheelVisual::LateUpdate() {
   transform().SetRotation(rotation * engine::FromEuler(meshRotation));
 }
 
+void WheelVisual::Roll(float metres) {
+  if (!wheel || wheel->radius <= 0) return;
+  const engine::Quat mesh = engine::FromEuler(meshRotation);
+  const float degrees = metres / wheel->radius * engine::kRad2Deg;
+  transform().SetRotation(transform().rotation() * engine::Inverse(mesh) *
+                          engine::AngleAxis(degrees, {1, 0, 0}) * mesh);
+}
+
 HAULER_COMPONENT(WheelVisual) {
   t.Field("wheel", &WheelVisual::wheel).Field("meshRotation", &WheelVisual::meshRotation);
 }

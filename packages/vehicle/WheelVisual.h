@@ -2,7 +2,8 @@
 // Puts a tyre mesh where its wheel is: steered, spinning and riding the suspension. It sits on the
 // tyre's object and follows the wheel late in the frame, after the physics steps have moved it.
 // A wheel that is switched off leaves the tyre where it last was (its suspension reads fully
-// extended then, which would drop the tyre through a deck it stands on).
+// extended then, which would drop the tyre through a deck it stands on); whoever moves the car
+// meanwhile may still roll the tyre on its axle.
 #include "engine/component.h"
 #include "engine/math.h"
 #include "engine/physics/wheel_collider.h"
@@ -17,6 +18,8 @@ class WheelVisual : public engine::Component {
   engine::Vec3 meshRotation = {0, 0, 0};
 
   void LateUpdate() override;
+  // Turns the tyre about its axle as if it rolled `metres` forward (its wheel switched off).
+  void Roll(float metres);
 };
 
 }  // namespace vehicle

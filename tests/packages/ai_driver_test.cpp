@@ -1,6 +1,6 @@
 // The computer driver: follows a path through bends at a planned speed, stops at the end, drives
 // a path backwards, laps a loop, holds the car still when told to stop, and glides without the
-// physics while the player is far away.
+// physics while the player is far away, its tyres still rolling.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include "packages/vehicle/AiDriver.h"
 #include "packages/vehicle/CarController.h"
 #include "packages/vehicle/Driving.h"
+#include "packages/vehicle/WheelVisual.h"
 #include "tests/packages/car_fixture.h"
 
 namespace {
@@ -168,11 +169,24 @@ TEST_F(AiDriverTest, GlidesFarFromThePlayerAndTakesThePhysicsBackNearIt) {
   d->SetPath({{0, 0, 1.3f}, {0, 0, 600}});
   CarController* car = d->gameObject()->GetComponent<CarController>();
   auto* rb = d->gameObject()->GetComponent<engine::Rigidbody>();
+  GameObject* tyre = Engine::Get().CreateObject("Tyre", d->gameObject());
+  auto* visual = tyre->AddComponent<vehicle::WheelVisual>();
+  visual->wheel = d->gameObject()->GetComponentsInChildren<engine::WheelCollider>()[0];
   Frames(60);  // settles on its wheels first: the glide starts from the next step
   const float rideY = d->transform().position().y;
 
   Frames(60 * 8);
   ASSERT_TRUE(d->gliding());
+  // Its tyres keep rolling, a turn about the axle for every 2 pi r of road.
+  const engine::Quat before = tyre->transform.localRotation();
+  const Vec3 from = d->transform().position();
+  Frames(3);
+  const engine::Quat after = tyre->transform.localRotation();
+  const float road = engine::Distance(from, d->transform().position());
+  const float dot =
+      before.x * after.x + before.y * after.y + before.z * after.z + before.w * after.w;
+  const float rolled = 2 * std::acos(std::min(1.0f, std::fabs(dot))) * engine::kRad2Deg;
+  EXPECT_NEAR(rolled, road / 0.35f * engine::kRad2Deg, 1) << road << " m";
   EXPECT_FALSE(rb->enabled()) << "out of the physics world while it glides";
   EXPECT_FALSE(d->gameObject()->GetComponent<engine::BoxCollider>()->enabled());
   Vec3 p = d->transform().position();
