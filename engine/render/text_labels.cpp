@@ -26,11 +26,12 @@ int DrawTextLabels(UiRenderer& ui, int width, int height) {
   std::vector<Label> labels;
   for (TextMesh* t : Engine::Get().FindObjectsOfType<TextMesh>()) {
     if (!t->isActiveAndEnabled() || t->text.empty()) continue;
-    Vec3 d = t->transform().position() + t->offset - eye;
+    Vec3 d = t->anchor() - eye;
     float z = Dot(d, fwd);
     if (z < 0.5f || z > cam->farClipPlane) continue;
     float sx = Dot(d, right) / (z * tanHalf * aspect), sy = Dot(d, up) / (z * tanHalf);
     if (std::fabs(sx) > 1.2f || std::fabs(sy) > 1.2f) continue;
+    if (t->HiddenFrom(eye)) continue;
     // A line of characterSize metres at distance z, in pixels; kept readable far away.
     float px = std::clamp(t->characterSize / (2 * z * tanHalf) * float(height), 16.0f, 96.0f);
     labels.push_back(

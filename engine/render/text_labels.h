@@ -1,6 +1,7 @@
 #pragma once
 // Draws the TextMesh labels of the current camera's view: projected to the screen, sized by
-// their distance, nearest on top, drawn over the 3D view and under the canvases.
+// their distance, nearest on top, drawn over the 3D view and under the canvases; a label behind a
+// wall or a building is left out.
 #include "engine/render/ui_renderer.h"
 
 namespace engine::render {
