@@ -14,9 +14,10 @@ NavAgentParams ParamsOf(const NavMeshAgent& a) {
 }
 }  // namespace
 
+// The mesh is baked at the first agent's first update, not as it wakes: whatever the same
+// frame switches on (a map's walls beside its walkers) is in the scene by then.
 void NavMeshAgent::Awake() {
   NavMesh::Get().Retain();
-  NavMesh::Get().EnsureBaked();
 }
 
 void NavMeshAgent::OnDestroy() {
@@ -82,6 +83,7 @@ void NavMeshAgent::Warp(Vec3 position) {
 void NavMeshAgent::Update() {
   NavMesh& nav = NavMesh::Get();
   if (crowdIndex_ < 0) {
+    nav.EnsureBaked();
     Join();  // the background bake may have finished
     if (crowdIndex_ < 0) return;
   }

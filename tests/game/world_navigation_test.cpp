@@ -45,6 +45,22 @@ TEST_F(Navigation, AgentGoesRoundTheWallAndStopsAtItsDestination) {
   EXPECT_LT(engine::Length(agent->velocity()), 0.2f) << "stopped";
 }
 
+// A map switches its walls on as its walkers wake (free drive's life and town blocks): the mesh
+// is baked after that, so the walls are in it.
+TEST_F(Navigation, WallsSwitchedOnAsTheAgentsWakeAreInTheMesh) {
+  std::string scene = kGround;
+  scene.replace(scene.find(R"("name": "Wall",)"), 15, R"("name": "Wall", "active": false,)");
+  Load(scene + R"(, {"name": "Walker", "position": [0, 0, -20],
+      "components": [{"type": "NavMeshAgent"}]})");
+  Obj("/Wall")->SetActive(true);
+  Frames(1);
+  std::vector<engine::Vec3> path;
+  ASSERT_TRUE(engine::NavMesh::Get().CalculatePath({0, 0, -20}, {0, 0, 20}, path));
+  bool pastGap = false;
+  for (auto& p : path) pastGap |= p.x > 29;
+  EXPECT_TRUE(pastGap) << "the path goes round the wall";
+}
+
 TEST_F(Navigation, NoGeometryMeansALogLineAndAnAgentThatStandsStill) {
   engine::LogCapture log;
   Load(R"({"name": "Walker", "position": [3, 0, 4], "components": [{"type": "NavMeshAgent"}]})");
