@@ -4,10 +4,11 @@
 // Recast and Detour stay behind this header.
 //
 // The bake runs at the first update of the first agent of a scene (after everything that frame
-// switched on is in place) and is dropped when the last agent goes (a scene change). It blocks by default, so headless runs and tests are repeatable; the desktop
-// player turns on `backgroundBake`: the bake then runs on a worker thread, a bake done within a
-// few milliseconds is taken at once, and a longer one leaves the agents standing (keeping their
-// destinations) until a later frame finds it done.
+// switched on is in place) and is dropped when the last agent goes (a scene change). It blocks
+// by default, so headless runs and tests are repeatable; the desktop player turns on
+// `backgroundBake`: the bake then runs on a worker thread, a bake done within a few milliseconds
+// is taken at once, and a longer one leaves the agents standing (keeping their destinations)
+// until a later frame finds it done.
 #include <memory>
 #include <string>
 #include <vector>
