@@ -5,7 +5,19 @@
 namespace vehicle {
 
 void WheelVisual::LateUpdate() {
-  if (!wheel || !wheel->isActiveAndEnabled()) return;
+  if (!wheel) return;
+  if (!wheel->isActiveAndEnabled()) {
+    // Rolled by hand: turn once a frame by all the steps' distance, about the tyre's own axle.
+    if (rolled_ != 0 && wheel->radius > 0) {
+      const engine::Quat mesh = engine::FromEuler(meshRotation);
+      const float degrees = rolled_ / wheel->radius * engine::kRad2Deg;
+      transform().SetLocalRotation(transform().localRotation() * engine::Inverse(mesh) *
+                                   engine::AngleAxis(degrees, {1, 0, 0}) * mesh);
+    }
+    rolled_ = 0;
+    return;
+  }
+  rolled_ = 0;
   engine::Vec3 position;
   engine::Quat rotation;
   wheel->GetWorldPose(position, rotation);
@@ -14,11 +26,7 @@ void WheelVisual::LateUpdate() {
 }
 
 void WheelVisual::Roll(float metres) {
-  if (!wheel || wheel->radius <= 0) return;
-  const engine::Quat mesh = engine::FromEuler(meshRotation);
-  const float degrees = metres / wheel->radius * engine::kRad2Deg;
-  transform().SetRotation(transform().rotation() * engine::Inverse(mesh) *
-                          engine::AngleAxis(degrees, {1, 0, 0}) * mesh);
+  rolled_ += metres;
 }
 
 HAULER_COMPONENT(WheelVisual) {

@@ -18,8 +18,12 @@ class WheelVisual : public engine::Component {
   engine::Vec3 meshRotation = {0, 0, 0};
 
   void LateUpdate() override;
-  // Turns the tyre about its axle as if it rolled `metres` forward (its wheel switched off).
+  // Turns the tyre about its axle as if it rolled `metres` forward (its wheel switched off); the
+  // turn is drawn at the frame's end.
   void Roll(float metres);
+
+ private:
+  float rolled_ = 0;  // m rolled by hand since the last frame's end
 };
 
 }  // namespace vehicle
