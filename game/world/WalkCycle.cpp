@@ -9,8 +9,11 @@
 namespace game {
 namespace {
 
+// A turn about the limb's x axis (its hip or shoulder), built directly: this runs for every limb
+// of every walker each frame.
 void Pitch(const engine::GameObjectRef& limb, float degrees) {
-  if (limb) limb->transform.SetLocalRotation(engine::FromEuler({degrees, 0, 0}));
+  const float half = degrees * engine::kDeg2Rad * 0.5f;
+  if (limb) limb->transform.SetLocalRotation({std::sin(half), 0, 0, std::cos(half)});
 }
 
 }  // namespace
@@ -32,7 +35,10 @@ void WalkCycle::LateUpdate() {
   amount_ += (target - amount_) * std::min(1.0f, 6 * dt);
   if (stride > 0)
     phase_ = std::fmod(phase_ + engine::Length(moved) / stride * 2 * engine::kPi, 2 * engine::kPi);
-  const float leg = std::sin(phase_) * swing * amount_;
+  // Standing with the limbs already hanging: nothing to move.
+  if (amount_ < 1e-3f && resting_) return;
+  resting_ = amount_ < 1e-3f;
+  const float leg = resting_ ? 0 : std::sin(phase_) * swing * amount_;
   Pitch(legLeft, leg);
   Pitch(legRight, -leg);
   Pitch(armLeft, -leg * armSwing);

@@ -20,8 +20,9 @@ class WalkCycle : public engine::Component {
 
  private:
   engine::Vec3 last_;
-  float phase_ = 0;   // radians
-  float amount_ = 0;  // 0 standing .. 1 walking
+  float phase_ = 0;       // radians
+  float amount_ = 0;      // 0 standing .. 1 walking
+  bool resting_ = false;  // the limbs were last set hanging straight
 };
 
 }  // namespace game
