@@ -131,19 +131,30 @@ engine::Vec3 CameraClearance::Resolve(engine::Vec3 look, engine::Vec3 wanted,
     const engine::Vec3 dir = ray * (1 / full);
     const float closest = std::min(rules.minDistance, full);
     float allowed = full;
+    float free = full;  // how far along the line it may stand, before the minimum distance
     Obstacle o = FindObstacle(look, wanted, ignore, layers);
     if (o.hit) {
       // The margin is kept off the surface, not along the line: a wall met at a glancing angle
       // needs the camera further back along the line to keep the near plane out of it.
       const float facing = std::max(std::fabs(engine::Dot(dir, o.normal)), 0.25f);
-      allowed = std::clamp(o.distance - rules.margin / facing, closest, full);
+      free = std::clamp(o.distance - rules.margin / facing, 0.3f, full);
+      allowed = std::clamp(free, closest, full);
     }
     const float want = full - allowed;
     if (fresh_ || want > shortfall_)
       shortfall_ = want;
     else
       shortfall_ += (want - shortfall_) * Ease(rules.outRate, dt);
-    pos = look + dir * std::max(full - shortfall_, closest);
+    const float along = full - shortfall_;
+    pos = look + dir * std::max(along, closest);
+    // Pulled in, it rises over the vehicle it came in on, and may then come closer than the
+    // minimum distance (it is above the load), unless a roof or a deck is in the way.
+    if (shortfall_ > 0 && rules.risePerMetreIn > 0) {
+      const float d = std::min(along, free);
+      const engine::Vec3 risen =
+          look + dir * d + engine::Vec3::up() * ((full - d) * rules.risePerMetreIn);
+      if (!FindObstacle(look, risen, ignore, layers).hit) pos = risen;
+    }
   }
   float ground = 0;
   float need = 0;

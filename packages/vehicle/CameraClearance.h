@@ -3,7 +3,8 @@
 // looks at to where it wants to stand is cast against the terrain and the static colliders; the
 // camera is pulled in to just short of the first hit and lifted over the ground under it at once,
 // and eased back out when the way clears, so it never shows the inside of a hill or a wall and
-// never jitters on the way out.
+// never jitters on the way out. Pulled in, it also rises, so that close behind a long vehicle it
+// looks down over the trailer and its load instead of sitting inside them.
 #include "engine/math.h"
 #include "engine/physics/layer_mask.h"
 #include "engine/physics/physics_world.h"
@@ -19,6 +20,7 @@ struct CameraClearanceRules {
   float minDistance = 2.5f;      // it is never pulled closer to the look point than this
   float groundClearance = 1.0f;  // above the ground under it
   float outRate = 1.5f;          // easing back out, 1/s; going in happens at once
+  float risePerMetreIn = 0.6f;   // metres it rises for each metre it is pulled in
 };
 
 // The first fixed obstacle on the way from `from` to `to`: terrain, or a static or kinematic

@@ -340,11 +340,14 @@ TEST_F(VehicleTest, ChaseCameraIsPulledInFrontOfWallsButNotOfWhatMoves) {
     Frames(1);
     Vec3 p = r.rig->transform.position();
     if (c.pulledIn) {
-      // Just short of the wall's face at z = -6.8, on the line from the look point.
+      // Just short of the wall's face at z = -6.8, pulled in along the line from the look point
+      // (2 m up over 10 m back) and risen 0.6 m for each metre it came in.
       EXPECT_GT(p.z, -6.8f + 0.1f);
       EXPECT_LT(p.z, -6.8f + 1.0f);
       EXPECT_NEAR(p.x, 0, 1e-3f);
-      EXPECT_NEAR((p.y - 1) / -p.z, 0.2f, 0.01f);  // 2 m up over 10 m back
+      const float along = std::sqrt(p.z * p.z * (1 + 0.2f * 0.2f));
+      const float in = std::sqrt(10.0f * 10 + 2 * 2) - along;
+      EXPECT_NEAR(p.y, 1 + 0.2f * -p.z + 0.6f * in, 0.01f);
     } else {
       EXPECT_NEAR(p.z, -10, 1e-3f);
       EXPECT_NEAR(p.y, 3, 1e-3f);
@@ -370,9 +373,20 @@ TEST_F(VehicleTest, ChaseCameraIsPulledInFrontOfWallsButNotOfWhatMoves) {
   Seconds(4);
   EXPECT_NEAR(r.Back(), 10, 0.05f);
 
-  // A wall right behind the truck still leaves the camera its minimum distance.
+  // A wall right behind the truck: the camera keeps its minimum distance along the line and
+  // looks down from over the trailer (4 m high), not from inside it.
   wall->transform.SetLocalPosition({0, 0, -2});
   wall->SetActive(true);
+  Frames(1);
+  Vec3 p = r.rig->transform.position();
+  EXPECT_GT(p.y, 4.5f);
+  EXPECT_GT(p.z, -2.5f);
+
+  // Under a roof it stays on the line rather than rise into it.
+  GameObject* roof = Engine::Get().CreateObject("Roof");
+  roof->transform.SetLocalPosition({0, 4, -3});
+  roof->AddComponent<BoxCollider>()->size = {20, 0.3f, 6};
+  r.chase->Snap();
   Frames(1);
   EXPECT_NEAR(engine::Distance(r.rig->transform.position(), {0, 1, 0}),
               r.chase->clearance.minDistance, 1e-3f);
