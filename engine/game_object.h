@@ -107,6 +107,15 @@ class GameObject : public Object {
   bool CompareTag(std::string_view t) const { return tag == t; }
 
   GameObject* parent() const { return parent_; }
+  // The top of its hierarchy (itself when it has no parent).
+  const GameObject* root() const {
+    const GameObject* g = this;
+    while (g->parent_) g = g->parent_;
+    return g;
+  }
+  GameObject* root() {
+    return const_cast<GameObject*>(static_cast<const GameObject*>(this)->root());
+  }
   const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 

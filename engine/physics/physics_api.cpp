@@ -6,6 +6,7 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/physics/bullet_world.h"
+#include "engine/physics/rigidbody.h"
 
 namespace engine {
 
@@ -152,6 +153,10 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 dir, float ma
 
 GameObject* RaycastHit::gameObject() const {
   return collider ? collider->gameObject() : nullptr;
+}
+
+bool RaycastHit::still() const {
+  return !rigidbody || rigidbody->isKinematic;
 }
 
 void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {

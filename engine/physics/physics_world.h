@@ -28,6 +28,8 @@ struct RaycastHit {
   Collider* collider = nullptr;
   Rigidbody* rigidbody = nullptr;
   GameObject* gameObject() const;
+  // A hit on still geometry: a collider no dynamic body moves (static, or on a kinematic body).
+  bool still() const;
 };
 
 class Physics {

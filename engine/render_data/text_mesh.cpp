@@ -2,19 +2,9 @@
 
 #include "engine/game_object.h"
 #include "engine/physics/physics_world.h"
-#include "engine/physics/rigidbody.h"
 #include "engine/registry.h"
 
 namespace engine {
-namespace {
-
-const GameObject* RootOf(const GameObject* g) {
-  while (g && g->parent()) g = g->parent();
-  return g;
-}
-
-}  // namespace
-
 Vec3 TextMesh::anchor() const {
   return transform().position() + offset;
 }
@@ -23,13 +13,10 @@ bool TextMesh::HiddenFrom(Vec3 eye) const {
   const Vec3 d = anchor() - eye;
   const float len = Length(d);
   if (len < 1e-3f) return false;
-  const GameObject* own = RootOf(gameObject());
+  const GameObject* own = gameObject()->root();
   for (const RaycastHit& h :
-       Physics::RaycastAll(eye, d * (1 / len), len, Physics::kDefaultRaycastLayers, false)) {
-    if (h.rigidbody && !h.rigidbody->isKinematic) continue;  // it moves: a vehicle, a crate
-    if (RootOf(h.gameObject()) == own) continue;
-    return true;
-  }
+       Physics::RaycastAll(eye, d * (1 / len), len, Physics::kDefaultRaycastLayers, false))
+    if (h.still() && h.gameObject()->root() != own) return true;  // vehicles and crates move on
   return false;
 }
 

@@ -21,17 +21,8 @@
 #include "packages/vehicle/Driving.h"
 
 namespace game {
-namespace {
-
-engine::GameObject* RootOf(engine::GameObject* g) {
-  while (g && g->parent()) g = g->parent();
-  return g;
-}
-
-}  // namespace
-
 vehicle::ChaseCamera* LevelManger::ChaseCam() const {
-  engine::GameObject* root = RootOf(driveCamera.get());
+  engine::GameObject* root = driveCamera ? driveCamera->root() : nullptr;
   return root ? root->GetComponent<vehicle::ChaseCamera>() : nullptr;
 }
 

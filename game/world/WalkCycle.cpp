@@ -9,6 +9,8 @@
 namespace game {
 namespace {
 
+constexpr float kFullSwingSpeed = 1.0f;  // m/s
+
 // A turn about the limb's x axis (its hip or shoulder), built directly: this runs for every limb
 // of every walker each frame.
 void Pitch(const engine::GameObjectRef& limb, float degrees) {
@@ -29,12 +31,12 @@ void WalkCycle::LateUpdate() {
   engine::Vec3 moved = now - last_;
   moved.y = 0;
   last_ = now;
-  const float speed = engine::Length(moved) / dt;
-  // Ease into and out of the stride so a stop does not freeze a leg in mid-air.
-  const float target = std::min(speed / 1.0f, 1.0f);
+  const float walked = engine::Length(moved);
+  // Ease into and out of the stride so a stop does not freeze a leg in mid-air; the full swing
+  // comes at kFullSwingSpeed.
+  const float target = std::min(walked / dt / kFullSwingSpeed, 1.0f);
   amount_ += (target - amount_) * std::min(1.0f, 6 * dt);
-  if (stride > 0)
-    phase_ = std::fmod(phase_ + engine::Length(moved) / stride * 2 * engine::kPi, 2 * engine::kPi);
+  if (stride > 0) phase_ = std::fmod(phase_ + walked / stride * 2 * engine::kPi, 2 * engine::kPi);
   // Standing with the limbs already hanging: nothing to move.
   if (amount_ < 1e-3f && resting_) return;
   resting_ = amount_ < 1e-3f;

@@ -5,7 +5,6 @@
 
 #include "engine/game_object.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/rigidbody.h"
 #include "engine/render_data/terrain.h"
 
 namespace vehicle {
@@ -19,11 +18,6 @@ float Ease(float rate, float dt) {
   return rate <= 0 ? 1.0f : 1.0f - std::exp(-rate * dt);
 }
 
-const engine::GameObject* RootOf(const engine::GameObject* g) {
-  while (g && g->parent()) g = g->parent();
-  return g;
-}
-
 bool Under(const engine::GameObject* g, const engine::GameObject* root) {
   for (; g; g = g->parent())
     if (g == root) return true;
@@ -33,8 +27,7 @@ bool Under(const engine::GameObject* g, const engine::GameObject* root) {
 // Walls, buildings and banks stand still; whatever physics moves (a loose crate, a rolling car)
 // comes and goes and would make the camera pump.
 bool Fixed(const engine::RaycastHit& h, const engine::GameObject* root) {
-  if (h.rigidbody && !h.rigidbody->isKinematic) return false;
-  return !(root && Under(h.gameObject(), root));
+  return h.still() && !(root && Under(h.gameObject(), root));
 }
 
 float Above(const engine::Terrain& t, engine::Vec3 p) {
@@ -85,7 +78,7 @@ Obstacle FindObstacle(engine::Vec3 from, engine::Vec3 to, const engine::GameObje
   const float len = engine::Length(d);
   if (len < 1e-4f) return best;
   const engine::Vec3 dir = d * (1 / len);
-  const engine::GameObject* root = RootOf(ignore);
+  const engine::GameObject* root = ignore ? ignore->root() : nullptr;
   for (const engine::RaycastHit& h : engine::Physics::RaycastAll(from, dir, len, layers, false))
     if (Fixed(h, root)) {
       best = {true, h.distance, h.normal};
@@ -102,7 +95,7 @@ bool GroundHeight(engine::Vec3 p, const engine::GameObject* ignore, engine::Laye
                   float* height) {
   bool found = false;
   float top = 0;
-  const engine::GameObject* root = RootOf(ignore);
+  const engine::GameObject* root = ignore ? ignore->root() : nullptr;
   const engine::Vec3 start = p + engine::Vec3::up();
   for (const engine::RaycastHit& h :
        engine::Physics::RaycastAll(start, -engine::Vec3::up(), kGroundReach, layers, false))

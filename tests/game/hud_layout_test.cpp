@@ -19,6 +19,10 @@ namespace {
 
 class HudLayout : public GameplaySceneTest {
  protected:
+  // More than a pixel of the two rects in common.
+  static bool Overlap(const engine::UiRect& a, const engine::UiRect& b) {
+    return a.x + a.w > b.x + 1 && b.x + b.w > a.x + 1 && a.y + a.h > b.y + 1 && b.y + b.h > a.y + 1;
+  }
   static std::string path(const engine::GameObject* g) {
     std::string p;
     for (; g; g = g->parent()) p = "/" + g->name + p;
@@ -37,10 +41,8 @@ class HudLayout : public GameplaySceneTest {
     std::vector<std::string> out;
     for (size_t i = 0; i < texts.size(); ++i)
       for (size_t j = i + 1; j < texts.size(); ++j) {
-        const engine::UiRect &a = texts[i]->screen, &b = texts[j]->screen;
-        bool apart = a.x + a.w <= b.x + 1 || b.x + b.w <= a.x + 1 || a.y + a.h <= b.y + 1 ||
-                     b.y + b.h <= a.y + 1;
-        if (!apart) out.push_back(path(texts[i]->object) + " and " + path(texts[j]->object));
+        if (Overlap(texts[i]->screen, texts[j]->screen))
+          out.push_back(path(texts[i]->object) + " and " + path(texts[j]->object));
       }
     EXPECT_GT(texts.size(), 3u) << "no HUD texts found";
     return out;
@@ -63,10 +65,8 @@ class HudLayout : public GameplaySceneTest {
       if (!text && !picture) continue;
       // Full-screen covers (fades, dialogs' dimming) lie under everything on purpose.
       if (n.screen.w >= window.x * 0.9f && n.screen.h >= window.y * 0.9f) continue;
-      const engine::UiRect& a = n.screen;
       for (const engine::UiRect& c : controls)
-        if (!(a.x + a.w <= c.x + 1 || c.x + c.w <= a.x + 1 || a.y + a.h <= c.y + 1 ||
-              c.y + c.h <= a.y + 1)) {
+        if (Overlap(n.screen, c)) {
           out.push_back(path(n.object));
           break;
         }
