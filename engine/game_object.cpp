@@ -71,6 +71,7 @@ void Transform::Refresh() const {
 }
 
 void Transform::MarkStale() {
+  ++changes_;
   if (stale_) return;
   stale_ = true;
   for (auto& ch : owner_->children_) ch->transform.MarkStale();

@@ -81,6 +81,14 @@ class Transform {
   // Stale implies every descendant is stale too, so the walk stops at the first stale one.
   void MarkStale();
 
+ public:
+  // Counts every transform change anywhere, so a reader can tell that nothing moved since it
+  // looked.
+  static uint64_t changes() { return changes_; }
+
+ private:
+  static inline uint64_t changes_ = 0;
+
   GameObject* owner_;
   Vec3 localPosition_ = {};
   Quat localRotation_ = {};

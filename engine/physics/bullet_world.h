@@ -110,6 +110,9 @@ class PhysicsWorld {
 
   void Step(float dt);
   void Sync();
+  // Sync before a query, skipped while nothing moved or came since the last sync this frame: the
+  // chase camera casts several rays a frame, and a full sync walks every body and collider.
+  void SyncForQuery();
   void Reset();
   bool Raycast(Vec3 origin, Vec3 dir, float maxDistance, LayerMask mask, bool hitTriggers,
                const btCollisionObject* exclude, RaycastHit* hit);
@@ -188,6 +191,14 @@ class PhysicsWorld {
   std::vector<BodyRec*> writeOrder_;               // parents before children
   std::vector<ShapeRec*> pending_;
   bool resolveAll_ = false;
+  // When the world last matched the scene: the transform change count and the frame.
+  struct SyncStamp {
+    uint64_t transforms = ~uint64_t(0);
+    int frame = -1;
+    bool operator==(const SyncStamp&) const = default;
+  };
+  static SyncStamp Now();
+  SyncStamp synced_;
   bool orderDirty_ = true;
   uint64_t nextSerial_ = 1;
   uint32_t matrix_[32] = {};

@@ -183,14 +183,14 @@ void Physics::SetGravity(Vec3 g) {
 bool Physics::Raycast(Vec3 origin, Vec3 direction, RaycastHit* hit, float maxDistance,
                       LayerMask layerMask, bool hitTriggers) {
   PhysicsWorld& w = PhysicsWorld::Get();
-  w.Sync();
+  w.SyncForQuery();
   return w.Raycast(origin, direction, maxDistance, layerMask, hitTriggers, nullptr, hit);
 }
 
 std::vector<RaycastHit> Physics::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance,
                                             LayerMask layerMask, bool hitTriggers) {
   PhysicsWorld& w = PhysicsWorld::Get();
-  w.Sync();
+  w.SyncForQuery();
   return w.RaycastAll(origin, direction, maxDistance, layerMask, hitTriggers);
 }
 

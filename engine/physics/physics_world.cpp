@@ -10,6 +10,7 @@
 #include "engine/log.h"
 #include "engine/physics/bullet_world.h"
 #include "engine/physics/static_broadphase.h"
+#include "engine/time.h"
 
 namespace engine {
 
@@ -101,6 +102,7 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::NewWorld() {
   DropBulletObjects();
+  synced_ = {};
   world_.reset();
   solver_.reset();
   broadphase_.reset();
@@ -569,6 +571,17 @@ void PhysicsWorld::Sync() {
   }
   Resolve();
   SyncPoses();
+  synced_ = Now();
+}
+
+PhysicsWorld::SyncStamp PhysicsWorld::Now() {
+  return {Transform::changes(), Time::frameCount};
+}
+
+void PhysicsWorld::SyncForQuery() {
+  // Field edits (a trigger flag, a size, a layer) are caught by the next frame's first query.
+  if (synced_ == Now() && pending_.empty() && !resolveAll_) return;
+  Sync();
 }
 
 void PhysicsWorld::SyncPoses() {
@@ -716,6 +729,7 @@ void PhysicsWorld::Step(float dt) {
   world_->stepSimulation(dt, 0, dt);
   ++steps_;
   WriteBack();
+  synced_ = Now();  // the transforms now read what the world holds
   Report();
   stepping_ = false;
 }

@@ -647,3 +647,34 @@ TEST_F(PhysicsTest, SceneFilesSetPhysicsFields) {
 }
 
 }  // namespace
+
+// Queries within one frame skip the full sync while nothing moved: whatever did move, arrive or
+// change frames since must still be where the scene says.
+TEST_F(PhysicsTest, RaysInOneFrameSeeEveryMoveAndArrivalSinceTheLastRay) {
+  Ground();
+  GameObject* wall = Engine::Get().CreateObject("Wall");
+  wall->transform.SetLocalPosition({0, 1, 10});
+  AddBox(wall, {4, 2, 1});
+  Frames(1);
+  engine::RaycastHit hit;
+  const engine::Vec3 from{0, 1, 0}, ahead{0, 0, 1};
+  ASSERT_TRUE(Physics::Raycast(from, ahead, &hit, 50));
+  EXPECT_NEAR(hit.distance, 9.5f, 0.01f);
+  ASSERT_TRUE(Physics::Raycast(from, ahead, &hit, 50));  // nothing moved: the same answer
+  EXPECT_NEAR(hit.distance, 9.5f, 0.01f);
+
+  wall->transform.SetLocalPosition({0, 1, 5});  // moved, same frame
+  ASSERT_TRUE(Physics::Raycast(from, ahead, &hit, 50));
+  EXPECT_NEAR(hit.distance, 4.5f, 0.01f);
+
+  GameObject* post = Engine::Get().CreateObject("Post");  // arrives, same frame
+  post->transform.SetLocalPosition({0, 1, 2});
+  AddBox(post, {1, 2, 1});
+  ASSERT_TRUE(Physics::Raycast(from, ahead, &hit, 50));
+  EXPECT_EQ(hit.gameObject(), post);
+
+  post->GetComponent<BoxCollider>()->isTrigger = true;  // an edit without a move: next frame
+  Frames(1);
+  ASSERT_TRUE(Physics::Raycast(from, ahead, &hit, 50));
+  EXPECT_EQ(hit.gameObject(), wall);
+}
