@@ -173,18 +173,23 @@ std::filesystem::path InDataFolder(const std::string& name) {
 
 void FileContains(ScriptRunner&, const ScriptArgs& a) {
   auto path = InDataFolder(a[0]);
-  std::ifstream in(path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  bool ok = in.good() || !ss.str().empty();
+  std::error_code ec;
+  bool exists = std::filesystem::is_regular_file(path, ec);
+  std::string text;
+  if (exists) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    text = ss.str();
+  }
+  // Every file holds the empty text; a missing file holds no text at all, not even that one.
+  bool found = exists && text.find(a[1]) != std::string::npos;
   if (What(a) == "file-lacks") {
-    // A missing file lacks every text.
-    Check(ss.str().find(a[1]) == std::string::npos, path.string(),
-          "a file without \"" + a[1] + "\"", "a file containing it");
+    Check(!found, path.string(), "a file without \"" + a[1] + "\"", "a file containing it");
     return;
   }
-  Check(ok && ss.str().find(a[1]) != std::string::npos, path.string(),
-        "a file containing \"" + a[1] + "\"", ok ? "other contents" : "no file");
+  Check(found, path.string(), "a file containing \"" + a[1] + "\"",
+        exists ? "other contents" : "no file");
 }
 
 void OpenedUrl(ScriptRunner&, const ScriptArgs& a) {

@@ -57,6 +57,26 @@ TEST_F(RunnerTest, ExitStatusAndMessageNameTheLine) {
   }
 }
 
+TEST_F(RunnerTest, FileChecksHoldAMissingFileToLackEveryText) {
+  std::filesystem::create_directories(dir_ / "data");
+  std::ofstream(dir_ / "data" / "notes.txt") << "abc";
+  std::ofstream(dir_ / "data" / "empty.txt");
+  struct Case {
+    const char* check;
+    int status;
+  } cases[] = {
+      {"file-lacks missing.txt \"\"", 0},    {"file-lacks missing.txt \"abc\"", 0},
+      {"file-contains missing.txt \"\"", 1}, {"file-lacks notes.txt \"\"", 1},
+      {"file-lacks notes.txt \"b\"", 1},     {"file-lacks notes.txt \"x\"", 0},
+      {"file-contains notes.txt \"b\"", 0},  {"file-contains empty.txt \"\"", 0},
+      {"file-lacks empty.txt \"\"", 1},
+  };
+  for (const auto& c : cases) {
+    RunResult r = Hauler(Script(std::string("expect ") + c.check + "\n"));
+    EXPECT_EQ(r.status, c.status) << c.check << "\n" << r.output;
+  }
+}
+
 TEST_F(RunnerTest, BadOptionsAreRefusedWithUsage) {
   RunResult r = Hauler("--fps zero");
   EXPECT_EQ(r.status, 2);
