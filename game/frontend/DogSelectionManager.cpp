@@ -111,7 +111,12 @@ void DogSelectionManager::ShowDog(int val) {
     engine::Destroy(p);
     perviousObject.reset();
   }
-  if (auto* g = At(selectedDogPanel, val)) g->SetActive(true);
+  if (auto* g = At(selectedDogPanel, val)) {
+    g->SetActive(true);
+    // Trucks 4 and 5 share one key: buying one leaves the other's price showing unless the
+    // overlay follows the key each time a truck is shown.
+    if (available) HideFirstChild(g);
+  }
   const Specification* spec =
       val >= 0 && val < int(SpecificationValue.size()) ? &SpecificationValue[size_t(val)] : nullptr;
   for (size_t i = 0; i < sp_bar.size(); ++i) {
@@ -129,6 +134,13 @@ void DogSelectionManager::UnlockDog(int dogVal) {
   if (dogVal < 0) {
     engine::LogWarning("DogSelectionManager: price " + std::to_string(dogVal) +
                        " is not a price; nothing bought");
+    return;
+  }
+  if (ActiveDog >= 1 && ActiveDog <= 10 && GetVehicleState(ActiveDog) == 1) {
+    // Owned already (through the shared key of trucks 4 and 5): nothing to sell.
+    HideFirstChild(At(selectedDogPanel, ActiveDog));
+    SetActive(lockSprite, false);
+    SetActive(Play, true);
     return;
   }
   if (coins >= dogVal && ActiveDog >= 1 && ActiveDog <= 10) {
