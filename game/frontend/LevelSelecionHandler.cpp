@@ -17,8 +17,13 @@ void HideLock(const engine::GameObjectRef& button) {
 
 void LevelSelecionHandler::OnEnable() {
   // Locks only ever come off here.
-  if (PrefsManager::GetLevelLocking() >= 11) HideLock(Desertmode);
-  if (PrefsManager::GetLevelLocking() >= 21) HideLock(snowmode);
+  bool desertOpen = PrefsManager::GetLevelLocking() >= 11;
+  if (desertOpen) HideLock(Desertmode);
+  // Normal's unlock value tops out at 12 in play, so 21 there is kept only for stores that hold
+  // it; play opens snow from the desert, as the desert opens from normal.
+  if (PrefsManager::GetLevelLocking() >= 21 ||
+      (desertOpen && PrefsManager::GetDesertLevelLocking() >= 11))
+    HideLock(snowmode);
 }
 
 void LevelSelecionHandler::Update() {
