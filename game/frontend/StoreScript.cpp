@@ -5,6 +5,7 @@
 #include "engine/store/store.h"
 #include "game/core/Coins.h"
 #include "game/core/PrefsManager.h"
+#include "game/frontend/Data.h"
 #include "packages/services/applovin.h"
 #include "packages/services/video_ads.h"
 
@@ -52,6 +53,9 @@ void StoreScript::ShowRewardedAd(int no) {
     return;
   }
   CurrentVideoNo = no;
+  // The video service answers this panel directly; every other network pays through the reward
+  // payout, which counts for an offer only under this type.
+  Data::AdType = 6;
   if (services::VideoAds::IsReady(services::VideoAds::kRewardedPlacement)) {
     engine::Ref<StoreScript> self(this);
     services::VideoAds::Show(services::VideoAds::kRewardedPlacement,
