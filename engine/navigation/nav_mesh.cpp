@@ -35,13 +35,24 @@ void WaitWhileHeld() {
 constexpr float kMaxAgentRadius = 3.0f;
 constexpr unsigned short kWalkFlag = 1;
 
-// What a bake hands back: Detour's tile data (owned, dtAlloc'd) or an error text.
-struct BakeResult {
+// One baked tile: Detour's tile data (owned, dtAlloc'd until a mesh takes it).
+struct TileData {
   unsigned char* data = nullptr;
   int size = 0;
+  int polygons = 0;
+};
+
+// What a bake hands back: the tiles and the grid they lie on, or an error text.
+struct BakeResult {
+  std::vector<TileData> tiles;
+  dtNavMeshParams params{};
   std::string error;
   float milliseconds = 0;
   int polygons = 0;
+  void Free() {
+    for (TileData& t : tiles) dtFree(t.data);
+    tiles.clear();
+  }
 };
 
 template <class T, void (*Free)(T*)>
@@ -52,6 +63,98 @@ struct Owned {
   Owned(const Owned&) = delete;
   Owned& operator=(const Owned&) = delete;
 };
+
+// Cells along a tile's side. The map is baked in square tiles so that each tile's regions,
+// outlines and polygons stay small: one mesh over a whole town outlines every block as a hole in
+// one region, and that step grows much faster than the area.
+constexpr int kTileCells = 96;
+// Detour's 32-bit polygon references share 22 bits between the tile and the polygon in it.
+constexpr int kRefBits = 22;
+
+int BitsFor(int n) {
+  int bits = 0;
+  while ((1 << bits) < n) ++bits;
+  return bits;
+}
+
+// Bakes one tile: the triangles `tris` (indices into g's triangles) rasterised with a border of
+// cells round the tile, so its edges meet the neighbours'. Empty tiles give no data and no error.
+std::string BakeTile(const NavGeometry& g, const std::vector<int>& tris, const rcConfig& base,
+                     int tx, int tz, const NavMeshSettings& s, TileData& out) {
+  rcConfig cfg = base;
+  const float tileWorld = float(kTileCells) * cfg.cs;
+  cfg.bmin[0] = base.bmin[0] + float(tx) * tileWorld;
+  cfg.bmin[2] = base.bmin[2] + float(tz) * tileWorld;
+  cfg.bmax[0] = cfg.bmin[0] + tileWorld;
+  cfg.bmax[2] = cfg.bmin[2] + tileWorld;
+  const float pad = float(cfg.borderSize) * cfg.cs;
+  cfg.bmin[0] -= pad;
+  cfg.bmin[2] -= pad;
+  cfg.bmax[0] += pad;
+  cfg.bmax[2] += pad;
+  cfg.width = cfg.height = kTileCells + 2 * cfg.borderSize;
+
+  rcContext ctx(false);
+  Owned<rcHeightfield, rcFreeHeightField> solid(rcAllocHeightfield());
+  if (!solid.p || !rcCreateHeightfield(&ctx, *solid.p, cfg.width, cfg.height, cfg.bmin, cfg.bmax,
+                                       cfg.cs, cfg.ch))
+    return "out of memory for the height field";
+  const int nv = int(g.verts.size() / 3);
+  std::vector<int> local;
+  local.reserve(tris.size() * 3);
+  for (int t : tris) local.insert(local.end(), g.tris.begin() + t * 3, g.tris.begin() + t * 3 + 3);
+  const int nt = int(tris.size());
+  std::vector<unsigned char> areas(size_t(nt), 0);
+  rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, g.verts.data(), nv, local.data(), nt,
+                          areas.data());
+  if (!rcRasterizeTriangles(&ctx, g.verts.data(), nv, local.data(), areas.data(), nt, *solid.p,
+                            cfg.walkableClimb))
+    return "the triangles could not be rasterised";
+  rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid.p);
+  rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid.p);
+  rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid.p);
+  Owned<rcCompactHeightfield, rcFreeCompactHeightfield> chf(rcAllocCompactHeightfield());
+  if (!chf.p ||
+      !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid.p, *chf.p) ||
+      !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf.p) ||
+      !rcBuildRegionsMonotone(&ctx, *chf.p, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
+    return "the walkable regions could not be built";
+  Owned<rcContourSet, rcFreeContourSet> cset(rcAllocContourSet());
+  if (!cset.p ||
+      !rcBuildContours(&ctx, *chf.p, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset.p))
+    return "the region outlines could not be built";
+  if (cset.p->nconts == 0) return {};
+  Owned<rcPolyMesh, rcFreePolyMesh> pmesh(rcAllocPolyMesh());
+  if (!pmesh.p || !rcBuildPolyMesh(&ctx, *cset.p, cfg.maxVertsPerPoly, *pmesh.p))
+    return "the polygon mesh could not be built (too many vertices?)";
+  // The colliders are boxes with flat tops: Detour's own triangulation of the polygons is height
+  // detail enough, and sampling more is the dearest step of a bake on a large map.
+  if (pmesh.p->npolys <= 0) return {};
+  for (int i = 0; i < pmesh.p->npolys; ++i)
+    pmesh.p->flags[i] = pmesh.p->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+
+  dtNavMeshCreateParams p{};
+  p.verts = pmesh.p->verts;
+  p.vertCount = pmesh.p->nverts;
+  p.polys = pmesh.p->polys;
+  p.polyAreas = pmesh.p->areas;
+  p.polyFlags = pmesh.p->flags;
+  p.polyCount = pmesh.p->npolys;
+  p.nvp = pmesh.p->nvp;
+  p.walkableHeight = s.agentHeight;
+  p.walkableRadius = s.agentRadius;
+  p.walkableClimb = s.agentClimb;
+  p.tileX = tx;
+  p.tileY = tz;
+  rcVcopy(p.bmin, pmesh.p->bmin);
+  rcVcopy(p.bmax, pmesh.p->bmax);
+  p.cs = cfg.cs;
+  p.ch = cfg.ch;
+  p.buildBvTree = true;
+  if (!dtCreateNavMeshData(&p, &out.data, &out.size)) return "Detour refused the polygon mesh";
+  out.polygons = pmesh.p->npolys;
+  return {};
+}
 
 BakeResult BakeNow(const NavGeometry& g, const NavMeshSettings& s) {
   BakeResult out;
@@ -86,83 +189,72 @@ BakeResult BakeNow(const NavGeometry& g, const NavMeshSettings& s) {
   cfg.walkableHeight = int(std::ceil(s.agentHeight / cfg.ch));
   cfg.walkableClimb = int(std::floor(s.agentClimb / cfg.ch));
   cfg.walkableRadius = int(std::ceil(s.agentRadius / cfg.cs));
+  cfg.borderSize = cfg.walkableRadius + 3;
   // Long outline edges stay whole: splitting them gives contours of hundreds of vertices whose
-  // triangulation is the slowest step of a bake on a large map.
+  // triangulation is the slowest step of a bake.
   cfg.maxEdgeLen = 0;
   cfg.maxSimplificationError = 1.3f;
   cfg.minRegionArea = 8 * 8;
   cfg.mergeRegionArea = 20 * 20;
   cfg.maxVertsPerPoly = 6;
-  cfg.detailSampleDist = cfg.cs * 6;
-  cfg.detailSampleMaxError = cfg.ch;
 
-  rcContext ctx(false);
-  Owned<rcHeightfield, rcFreeHeightField> solid(rcAllocHeightfield());
-  if (!solid.p || !rcCreateHeightfield(&ctx, *solid.p, cfg.width, cfg.height, cfg.bmin, cfg.bmax,
-                                       cfg.cs, cfg.ch)) {
-    out.error = "out of memory for the height field";
-    return out;
+  const int tilesX = (cfg.width + kTileCells - 1) / kTileCells;
+  const int tilesZ = (cfg.height + kTileCells - 1) / kTileCells;
+  // Each triangle goes to every tile its footprint (with the border) touches.
+  std::vector<std::vector<int>> perTile(size_t(tilesX) * size_t(tilesZ));
+  const float tileWorld = float(kTileCells) * cfg.cs;
+  const float pad = float(cfg.borderSize) * cfg.cs;
+  for (int t = 0; t < nt; ++t) {
+    float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+    for (int k = 0; k < 3; ++k) {
+      const float* v = &g.verts[size_t(g.tris[size_t(t * 3 + k)]) * 3];
+      lo[0] = std::min(lo[0], v[0]);
+      hi[0] = std::max(hi[0], v[0]);
+      lo[1] = std::min(lo[1], v[2]);
+      hi[1] = std::max(hi[1], v[2]);
+    }
+    auto cell = [&](float w, float origin, int count) {
+      return std::clamp(int(std::floor((w - origin) / tileWorld)), 0, count - 1);
+    };
+    const int x0 = cell(lo[0] - pad, cfg.bmin[0], tilesX),
+              x1 = cell(hi[0] + pad, cfg.bmin[0], tilesX);
+    const int z0 = cell(lo[1] - pad, cfg.bmin[2], tilesZ),
+              z1 = cell(hi[1] + pad, cfg.bmin[2], tilesZ);
+    for (int z = z0; z <= z1; ++z)
+      for (int x = x0; x <= x1; ++x) perTile[size_t(z) * size_t(tilesX) + size_t(x)].push_back(t);
   }
-  std::vector<unsigned char> areas(size_t(nt), 0);
-  rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, g.verts.data(), nv, g.tris.data(), nt,
-                          areas.data());
-  if (!rcRasterizeTriangles(&ctx, g.verts.data(), nv, g.tris.data(), areas.data(), nt, *solid.p,
-                            cfg.walkableClimb)) {
-    out.error = "the triangles could not be rasterised";
-    return out;
-  }
-  rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid.p);
-  rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid.p);
-  rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid.p);
-  Owned<rcCompactHeightfield, rcFreeCompactHeightfield> chf(rcAllocCompactHeightfield());
-  if (!chf.p ||
-      !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid.p, *chf.p) ||
-      !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf.p) ||
-      !rcBuildRegionsMonotone(&ctx, *chf.p, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
-    out.error = "the walkable regions could not be built";
-    return out;
-  }
-  Owned<rcContourSet, rcFreeContourSet> cset(rcAllocContourSet());
-  if (!cset.p ||
-      !rcBuildContours(&ctx, *chf.p, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset.p)) {
-    out.error = "the region outlines could not be built";
-    return out;
-  }
-  Owned<rcPolyMesh, rcFreePolyMesh> pmesh(rcAllocPolyMesh());
-  if (!pmesh.p || !rcBuildPolyMesh(&ctx, *cset.p, cfg.maxVertsPerPoly, *pmesh.p)) {
-    out.error = "the polygon mesh could not be built (too many vertices?)";
-    return out;
-  }
-  // The colliders are boxes with flat tops: Detour's own triangulation of the polygons is height
-  // detail enough, and sampling more is the dearest step of a bake on a large map.
-  if (pmesh.p->npolys <= 0) {
+
+  int maxPolys = 1;
+  for (int z = 0; z < tilesZ; ++z)
+    for (int x = 0; x < tilesX; ++x) {
+      const auto& tris = perTile[size_t(z) * size_t(tilesX) + size_t(x)];
+      if (tris.empty()) continue;
+      TileData tile;
+      std::string error = BakeTile(g, tris, cfg, x, z, s, tile);
+      if (!error.empty()) {
+        out.Free();
+        out.error = error;
+        return out;
+      }
+      if (!tile.data) continue;
+      out.polygons += tile.polygons;
+      maxPolys = std::max(maxPolys, tile.polygons);
+      out.tiles.push_back(tile);
+    }
+  if (out.tiles.empty()) {
     out.error = "no surface is wide and flat enough for the agents";
     return out;
   }
-  for (int i = 0; i < pmesh.p->npolys; ++i)
-    pmesh.p->flags[i] = pmesh.p->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
-
-  dtNavMeshCreateParams p{};
-  p.verts = pmesh.p->verts;
-  p.vertCount = pmesh.p->nverts;
-  p.polys = pmesh.p->polys;
-  p.polyAreas = pmesh.p->areas;
-  p.polyFlags = pmesh.p->flags;
-  p.polyCount = pmesh.p->npolys;
-  p.nvp = pmesh.p->nvp;
-  p.walkableHeight = s.agentHeight;
-  p.walkableRadius = s.agentRadius;
-  p.walkableClimb = s.agentClimb;
-  rcVcopy(p.bmin, pmesh.p->bmin);
-  rcVcopy(p.bmax, pmesh.p->bmax);
-  p.cs = cfg.cs;
-  p.ch = cfg.ch;
-  p.buildBvTree = true;
-  if (!dtCreateNavMeshData(&p, &out.data, &out.size)) {
-    out.error = "Detour refused the polygon mesh";
+  if (BitsFor(tilesX * tilesZ) + BitsFor(maxPolys) > kRefBits) {
+    out.Free();
+    out.error = "the scene is too large to bake at " + std::to_string(cfg.cs) +
+                " m cells (too many tiles and polygons)";
     return out;
   }
-  out.polygons = pmesh.p->npolys;
+  rcVcopy(out.params.orig, cfg.bmin);
+  out.params.tileWidth = out.params.tileHeight = tileWorld;
+  out.params.maxTiles = tilesX * tilesZ;
+  out.params.maxPolys = maxPolys;
   out.milliseconds =
       std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
   return out;
@@ -217,13 +309,17 @@ struct NavMesh::Impl {
     mesh = dtAllocNavMesh();
     query = dtAllocNavMeshQuery();
     crowd = dtAllocCrowd();
-    // Once init succeeds the mesh owns the data and frees it with itself.
-    if (!mesh || !query || !crowd ||
-        dtStatusFailed(mesh->init(r.data, r.size, DT_TILE_FREE_DATA))) {
-      dtFree(r.data);
+    if (!mesh || !query || !crowd || dtStatusFailed(mesh->init(&r.params))) {
+      r.Free();
       Drop();
       LogWarning("navigation mesh: Detour could not load the baked mesh; agents stand still");
       return;
+    }
+    // A tile the mesh takes is freed with it; one it refuses is freed here.
+    for (TileData& t : r.tiles) {
+      if (dtStatusFailed(mesh->addTile(t.data, t.size, DT_TILE_FREE_DATA, 0, nullptr)))
+        dtFree(t.data);
+      t.data = nullptr;
     }
     if (dtStatusFailed(query->init(mesh, 4096)) ||
         !crowd->init(kMaxAgents, kMaxAgentRadius, mesh)) {
@@ -281,7 +377,7 @@ void NavMesh::Bake(NavGeometry geometry, bool background) {
   if (impl_->pending.valid()) {
     HoldBackgroundBakes(false);
     impl_->pending.wait();
-    dtFree(impl_->pending.get().data);  // superseded
+    impl_->pending.get().Free();  // superseded
   }
   impl_->pending = {};
   impl_->Drop();
@@ -326,8 +422,7 @@ void NavMesh::Clear() {
   if (impl_->pending.valid()) HoldBackgroundBakes(false);
   if (impl_->pending.valid()) impl_->pending.wait();
   if (impl_->pending.valid()) {
-    BakeResult r = impl_->pending.get();
-    dtFree(r.data);
+    impl_->pending.get().Free();
   }
   impl_->Drop();
   impl_->bakeMs = 0;
