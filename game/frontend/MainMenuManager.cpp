@@ -94,6 +94,11 @@ void MainMenuManager::MuteEvent() {
 
 void MainMenuManager::UnMuteEvent() {
   SetSoundSources(true);
+  // After a muted start the listener stands at the stored 0; sound on must be heard at once.
+  if (engine::AudioListener::volume() <= 0) {
+    engine::AudioListener::SetVolume(1);
+    if (auto* s = volume_value.get()) s->SetValueWithoutNotify(1);
+  }
   SetActive(soundOn, false);
   SetActive(soundOff, true);
   PlayClick();
@@ -101,6 +106,10 @@ void MainMenuManager::UnMuteEvent() {
 }
 
 void MainMenuManager::ShowSettingsPanel() {
+  // The toggle follows the store, not the scene: a muted run comes back muted.
+  bool muted = PrefsManager::GetSound() <= 0;
+  SetActive(soundOn, muted);
+  SetActive(soundOff, !muted);
   SetActive(settingPannel, true);
   PlayClick();
 }
