@@ -1,5 +1,6 @@
 #include "engine/ui/ui_focus.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -30,6 +31,29 @@ UiScreen* ScreenOf(GameObject* g) {
   for (GameObject* o = g; o; o = o->parent())
     if (auto* s = o->GetComponent<UiScreen>(); s && s->enabled()) return s;
   return nullptr;
+}
+
+// Rows from the top, each left to right: a widget whose centre lies within the height of a row's
+// first (topmost) widget reads on that row, so a slider beside a button shares the button's row.
+std::vector<const UiNode*> InReadingOrder(std::vector<const UiNode*> widgets) {
+  std::stable_sort(widgets.begin(), widgets.end(), [](const UiNode* a, const UiNode* b) {
+    return a->screen.center().y > b->screen.center().y;
+  });
+  std::vector<const UiNode*> out;
+  for (size_t start = 0; start < widgets.size();) {
+    const UiRect& first = widgets[start]->screen;
+    size_t end = start + 1;
+    while (end < widgets.size() &&
+           first.center().y - widgets[end]->screen.center().y < first.h * 0.5f)
+      ++end;
+    std::stable_sort(widgets.begin() + long(start), widgets.begin() + long(end),
+                     [](const UiNode* a, const UiNode* b) {
+                       return a->screen.center().x < b->screen.center().x;
+                     });
+    out.insert(out.end(), widgets.begin() + long(start), widgets.begin() + long(end));
+    start = end;
+  }
+  return out;
 }
 
 }  // namespace
@@ -127,10 +151,16 @@ bool UiFocus::Key(const UiLayout& layout, NavKey key) {
   for (const UiNode* n : widgets)
     if (WidgetOn(n->object) == f) from = n;
   if (!from) return true;
-  Vec2 dir = key == NavKey::Up     ? Vec2{0, 1}
-             : key == NavKey::Down ? Vec2{0, -1}
-             : key == NavKey::Left ? Vec2{-1, 0}
-                                   : Vec2{1, 0};
+  if (key == NavKey::Up || key == NavKey::Down) {
+    // Up and Down step through the whole screen in reading order, so no control is out of
+    // reach of them (a slider takes Left and Right for itself).
+    auto order = InReadingOrder(widgets);
+    auto at = std::find(order.begin(), order.end(), from) - order.begin();
+    auto to = at + (key == NavKey::Down ? 1 : -1);
+    if (to >= 0 && to < long(order.size())) focused_ = WidgetOn(order[size_t(to)]->object);
+    return true;
+  }
+  Vec2 dir = key == NavKey::Left ? Vec2{-1, 0} : Vec2{1, 0};
   Vec2 c0 = from->screen.center();
   const UiNode* best = nullptr;
   float bestScore = std::numeric_limits<float>::max();

@@ -2,9 +2,10 @@
 // Keyboard and gamepad navigation of canvases. A UiScreen marks a panel as one screen of a menu;
 // the topmost active screen (last in draw order) owns the focus. The focused widget (a clickable
 // button or an interactable slider inside that screen, not inside a screen nested in it) moves
-// with the arrows / d-pad to the nearest widget in that direction; Submit presses it, Cancel
-// presses the screen's back button; left and right move a focused slider. The "back" input from
-// any device (a rebound key, a gamepad's B, the system back key) reaches the same back button.
+// with Up and Down through every widget of the screen in reading order (rows from the top, each
+// left to right) and with Left and Right to the nearest widget that way; Submit presses it,
+// Cancel presses the screen's back button; left and right move a focused slider. The "back" input
+// from any device (a rebound key, a gamepad's B, the system back key) reaches the same back button.
 // Shared by the desktop player and the headless runner, so scripts walk menus the way a keyboard
 // player does.
 #include <utility>

@@ -72,7 +72,7 @@ class UiFocusTest : public enginetest::EngineTest {
   void Key(NavKey k) { UiFocus::Get().Key(layout(), k); }
 };
 
-TEST_F(UiFocusTest, ArrowsMoveToTheNearestWidgetThatWay) {
+TEST_F(UiFocusTest, UpAndDownReadTheScreenInOrderLeftAndRightMoveToTheNearestWidgetThatWay) {
   LoadMenu();
   EXPECT_EQ(Focused(), "A") << "the screen's first widget";
   struct Step {
@@ -81,8 +81,10 @@ TEST_F(UiFocusTest, ArrowsMoveToTheNearestWidgetThatWay) {
   } steps[] = {
       {NavKey::Right, "Lock"},  // the covered button hands the focus to its lock
       {NavKey::Right, "C"},    {NavKey::Right, "C"},  // nothing further right
-      {NavKey::Down, "F"},     {NavKey::Left, "E"},  {NavKey::Up, "Lock"},
-      {NavKey::Left, "A"},     {NavKey::Up, "A"},
+      {NavKey::Down, "D"},                            // on to the next row's first
+      {NavKey::Right, "E"},    {NavKey::Down, "F"},  {NavKey::Down, "F"},  // the last one
+      {NavKey::Up, "E"},       {NavKey::Up, "D"},    {NavKey::Up, "C"},
+      {NavKey::Left, "Lock"},  {NavKey::Left, "A"},  {NavKey::Up, "A"},
   };
   for (const Step& s : steps) {
     Key(s.key);
@@ -101,7 +103,7 @@ TEST_F(UiFocusTest, TheTopmostScreenOwnsTheFocusAndBackPressesItsBackButton) {
   EXPECT_EQ(Focused(), "No") << "a dialog opens on its first-selected button";
   Key(NavKey::Left);
   EXPECT_EQ(Focused(), "Yes");
-  Key(NavKey::Down);
+  Key(NavKey::Up);
   EXPECT_EQ(Focused(), "Yes") << "the menu under the dialog is out of reach";
   Key(NavKey::Cancel);
   EXPECT_EQ(FocusProbe::calls.back(), "No");
@@ -109,7 +111,7 @@ TEST_F(UiFocusTest, TheTopmostScreenOwnsTheFocusAndBackPressesItsBackButton) {
   EXPECT_EQ(Focused(), "A") << "back on the menu where its focus was";
   // The button that opened a dialog has the focus again when it closes; the dialog itself
   // opens afresh each time.
-  Key(NavKey::Down);
+  for (int i = 0; i < 3; ++i) Key(NavKey::Down);
   EXPECT_EQ(Focused(), "D");
   Key(NavKey::Right);
   ASSERT_EQ(Focused(), "E");
@@ -128,6 +130,36 @@ TEST_F(UiFocusTest, TheTopmostScreenOwnsTheFocusAndBackPressesItsBackButton) {
   Key(NavKey::Right);
   Obj("/Canvas/Menu/C")->SetActive(false);
   EXPECT_EQ(Focused(), "A");
+}
+
+// A settings window: a button with its slider beside it, two wide sliders under them, then a row
+// of three buttons. Down reaches every one of them in turn and Up walks back the same way, though
+// a slider keeps Left and Right for its value.
+TEST_F(UiFocusTest, UpAndDownReachSlidersBesideAndBetweenButtons) {
+  auto slider = [](const std::string& name, int x, int y, int w) {
+    return R"({"name":")" + name +
+           R"(","components":[{"type":"RectTransform","anchoredPosition":[)" + std::to_string(x) +
+           "," + std::to_string(y) + R"(],"sizeDelta":[)" + std::to_string(w) +
+           R"(,36]},{"type":"Slider","value":0.5}]})";
+  };
+  Load(R"({"objects":[{"name":"Probe","components":[{"type":"FocusProbe"}]},
+    {"name":"Canvas","components":[{"type":"Canvas"}],"children":[
+      {"name":"Settings","components":[{"type":"UiScreen"}],"children":[)" +
+       Button("Sound", -95, 200) + "," + slider("Volume", 205, 200, 300) + "," +
+       slider("Music", 82, 130, 546) + "," + slider("Effects", 82, 65, 546) + "," +
+       Button("Low", -95, -20) + "," + Button("Medium", 90, -20) + "," + Button("High", 275, -20) +
+       R"(]}]}]})");
+  const std::vector<std::string> order = {"Sound", "Volume", "Music", "Effects",
+                                          "Low",   "Medium", "High"};
+  EXPECT_EQ(Focused(), "Sound");
+  for (size_t i = 1; i < order.size(); ++i) {
+    Key(NavKey::Down);
+    EXPECT_EQ(Focused(), order[i]);
+  }
+  for (size_t i = order.size() - 1; i-- > 0;) {
+    Key(NavKey::Up);
+    EXPECT_EQ(Focused(), order[i]);
+  }
 }
 
 TEST_F(UiFocusTest, LeftAndRightMoveAFocusedSliderInTenths) {
