@@ -102,7 +102,9 @@ void Assets::LoadJson(const json& j, const std::string& file) {
           throw FieldError(where + ": length must be in (0, 60] seconds");
         if (d.notes.size() > 4096) throw FieldError(where + ": too many notes");
         auto c = AddClip(it.key());
-        c->samples = SynthesizeClip(d, c->sampleRate);
+        c->samples.clear();
+        c->madeSeconds = ClipSeconds(d, c->sampleRate);
+        c->make = [d, rate = c->sampleRate] { return SynthesizeClip(d, rate); };
         c->loop = d.loop;
       }
     }
@@ -111,8 +113,11 @@ void Assets::LoadJson(const json& j, const std::string& file) {
         where = "song '" + it.key() + "'";
         Song song = ParseSong(it.value(), where);
         auto c = AddClip(it.key());
-        c->samples = RenderSong(song, c->sampleRate);
+        c->samples.clear();
         c->loop = song.loop;
+        c->madeSeconds =
+            float(size_t(double(song.seconds()) * c->sampleRate)) / float(c->sampleRate);
+        c->make = [song = std::move(song), rate = c->sampleRate] { return RenderSong(song, rate); };
       }
     }
     if (j.contains("uiTheme")) {

@@ -1,6 +1,7 @@
 #pragma once
 // Shared assets by name: textures, materials and audio clips. Assets come from the files in
 // content/assets/ and are shared: changing a material changes every object that uses it.
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -62,12 +63,29 @@ struct ClipDesc {
 struct AudioClip {
   std::string name;
   int sampleRate = 22050;
-  std::vector<float> samples;  // mono, -1..1
+  // Mono, -1..1. A synthesised clip stays empty until it is first played (Ready): a run that
+  // never plays it (headless, no sound device) never pays for making it.
+  mutable std::vector<float> samples;
   bool loop = false;
-  float length() const { return samples.empty() ? 0 : float(samples.size()) / float(sampleRate); }
+  // Makes the samples of a clip not yet made, and its length in seconds meanwhile.
+  mutable std::function<std::vector<float>()> make;
+  float madeSeconds = 0;
+  const std::vector<float>& Ready() const {
+    if (make) {
+      samples = make();
+      make = nullptr;
+    }
+    return samples;
+  }
+  float length() const {
+    if (make) return madeSeconds;
+    return samples.empty() ? 0 : float(samples.size()) / float(sampleRate);
+  }
 };
 
 std::vector<float> SynthesizeClip(const ClipDesc& d, int sampleRate);
+// The length SynthesizeClip's samples will have, without making them.
+float ClipSeconds(const ClipDesc& d, int sampleRate);
 
 class Assets {
  public:

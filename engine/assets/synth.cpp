@@ -63,6 +63,15 @@ float Envelope(double t, double length, float attack, float decay, float sustain
 
 }  // namespace
 
+float ClipSeconds(const ClipDesc& d, int sampleRate) {
+  const float length = Finite(d.length, 0);
+  if (sampleRate <= 0 || length <= 0) return 0;
+  const size_t perNote = size_t(double(length) * sampleRate);
+  const size_t n =
+      std::min(perNote * std::max<size_t>(d.notes.size(), 1), size_t(kMaxSeconds * sampleRate));
+  return float(n) / float(sampleRate);
+}
+
 std::vector<float> SynthesizeClip(const ClipDesc& d, int sampleRate) {
   std::vector<float> out;
   const float length = Finite(d.length, 0);

@@ -42,7 +42,8 @@ inline std::vector<float> RenderOffline(const AudioClip& clip, float pitch, floa
   r.step = double(clip.sampleRate) / double(outputRate) * double(pitch > 0 ? pitch : 1);
   r.loop = clip.loop;
   std::vector<float> out(size_t(std::max(0.0f, seconds) * float(outputRate)));
-  for (float& x : out) x = r.Next(clip.samples);
+  const std::vector<float>& samples = clip.Ready();
+  for (float& x : out) x = r.Next(samples);
   return out;
 }
 

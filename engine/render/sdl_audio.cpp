@@ -139,6 +139,7 @@ void SdlMixerAudio::Play(AudioSource& source, const AudioClip& clip, bool oneSho
   Halt(channel);
   channel = FreeChannel();
   if (channel < 0) return;  // every channel busy: this sound is dropped
+  clip.Ready();             // made here, on the main thread, before the mixer thread reads it
   // Share the source's own clip when it is this one; copy otherwise.
   std::shared_ptr<const AudioClip> held = oneShot ? source.oneShotClip : source.playingClip;
   if (held.get() != &clip) held = std::make_shared<const AudioClip>(clip);

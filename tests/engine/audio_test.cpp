@@ -1,3 +1,4 @@
+#include "engine/assets/assets.h"
 #include "engine/audio/audio_source.h"
 
 #include <gtest/gtest.h>
@@ -151,6 +152,27 @@ TEST(SynthTest, NotesEnvelopeAndRests) {
   empty.length = 0;
   EXPECT_TRUE(SynthesizeClip(empty, 22050).empty());
   EXPECT_TRUE(SynthesizeClip(d, 0).empty());
+}
+
+// Clips from asset files are made when first played: reading the files (every start, headless
+// runs and a player without a sound device included) makes no samples, yet knows each length.
+TEST(SynthTest, AssetClipsAreMadeWhenFirstPlayedWithTheLengthKnownBefore) {
+  Assets::Get().Clear();
+  Assets::Get().LoadJson(nlohmann::json::parse(R"({
+    "clips": {"beep": {"wave": "square", "length": 0.1, "notes": [440, 0, 660]}},
+    "songs": {"tune": {"tempo": 120, "tracks": [{"instrument": {"wave": "triangle"},
+                                                  "notes": "C4 E4 G4 C5"}]}}})"),
+                         "sounds.json");
+  for (const char* name : {"beep", "tune"}) {
+    auto c = Assets::Get().clip(name);
+    ASSERT_TRUE(c) << name;
+    EXPECT_TRUE(c->samples.empty()) << name << " made before it was played";
+    const float before = c->length();
+    EXPECT_GT(before, 0) << name;
+    EXPECT_FALSE(c->Ready().empty()) << name;
+    EXPECT_FLOAT_EQ(c->length(), before) << name << ": the length known before is the made one's";
+  }
+  Assets::Get().Clear();
 }
 
 }  // namespace
