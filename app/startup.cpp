@@ -9,6 +9,7 @@
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/run_log.h"
+#include "engine/safe_file.h"
 #include "engine/scene_file.h"
 #include "engine/scene_manager.h"
 #include "engine/settings.h"
@@ -16,6 +17,7 @@
 #include "engine/store/store.h"
 #include "engine/xdg.h"
 #include "packages/services/remote_config.h"
+#include "packages/services/toast.h"
 
 namespace app {
 
@@ -41,6 +43,8 @@ void LoadSettings(const Options& o) {
 }  // namespace
 
 int StartGame(const Options& o) {
+  engine::IgnoreFileSizeSignal();
+  engine::SetSettingsNotice([](const std::string& text) { services::Toast::ShowLong(text); });
   engine::SetLogPrintLevel(o.verbose ? engine::LogLevel::Debug : engine::LogLevel::Warning);
   const auto& content = engine::ContentDir();
   if (!std::filesystem::exists(content / "build.json")) {

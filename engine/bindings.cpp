@@ -29,6 +29,35 @@ std::vector<ActionBinding> Defaults() {
   };
 }
 
+bool ValidUtf8(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return false;
+    uint32_t cp = n == 1 ? c : c & (0x7F >> n);
+    for (size_t k = 1; k < n; ++k) {
+      unsigned char d = static_cast<unsigned char>(s[i + k]);
+      if ((d >> 6) != 2) return false;
+      cp = (cp << 6) | (d & 0x3F);
+    }
+    // Overlong forms, surrogates and values past Unicode's end are not UTF-8.
+    static constexpr uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kLeast[n] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return false;
+    i += n;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool UsableKeyName(std::string_view name) {
+  if (name.empty() || name.size() > kMaxNameLength || !ValidUtf8(name)) return false;
+  return std::none_of(name.begin(), name.end(),
+                      [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
+namespace {
+
 // A list of names from the settings; nullopt (logged) when it is not one.
 std::optional<std::vector<std::string>> NameList(nlohmann::json v, const std::string& where) {
   std::vector<std::string> out;
@@ -39,8 +68,7 @@ std::optional<std::vector<std::string>> NameList(nlohmann::json v, const std::st
     return std::nullopt;
   }
   for (const auto& n : v) {
-    if (!n.is_string() || n.get_ref<const std::string&>().empty() ||
-        n.get_ref<const std::string&>().size() > kMaxNameLength) {
+    if (!n.is_string() || !UsableKeyName(n.get_ref<const std::string&>())) {
       LogWarning("Setting " + where +
                  " holds something that is not a key name; keeping the default");
       return std::nullopt;
@@ -116,7 +144,7 @@ std::vector<std::string> Bindings::ActionsOfKey(std::string_view key) const {
 }
 
 bool Bindings::RebindKey(std::string_view action, const std::string& key) {
-  if (key.empty() || key == kReservedKey || key.size() > kMaxNameLength) return false;
+  if (!UsableKeyName(key) || key == kReservedKey) return false;
   auto target = std::find_if(actions_.begin(), actions_.end(),
                              [&](const ActionBinding& b) { return b.action == action; });
   if (target == actions_.end()) return false;

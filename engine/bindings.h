@@ -32,8 +32,9 @@ class Bindings {
   std::vector<std::string> ActionsOfKey(std::string_view key) const;
 
   // Makes `key` the first key of `action` and takes it off every other action, so one key never
-  // does two things. Refused (false) for an unknown action, an empty key or "Escape", which
-  // stays on back (the HUD's pause button in play) so a player can always leave a screen.
+  // does two things. Refused (false) for an unknown action, a name UsableKeyName refuses or
+  // "Escape", which stays on back (the HUD's pause button in play) so a player can always leave a
+  // screen.
   bool RebindKey(std::string_view action, const std::string& key);
 
   nlohmann::json ToJson() const;
@@ -45,6 +46,10 @@ class Bindings {
   std::vector<ActionBinding> actions_;
   int revision_ = 0;
 };
+
+// A key or button name the bindings take: 1 to 40 bytes of UTF-8 without control characters.
+// Names come from the settings file, the keyboard and scripts; this is where they are checked.
+bool UsableKeyName(std::string_view name);
 
 // Text for a binding list on the controls page: "W / Up".
 std::string BindingText(const std::vector<std::string>& names);

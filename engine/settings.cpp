@@ -11,8 +11,7 @@ Settings& Settings::Get() {
 }
 
 namespace {
-// A settings file is a short list of names and values.
-constexpr JsonLimits kSettingsLimits{size_t(1) << 20, 64};
+constexpr JsonLimits kSettingsLimits{Settings::kMaxFileBytes, Settings::kMaxDepth};
 }  // namespace
 
 bool Settings::LoadFile(const std::string& path) {

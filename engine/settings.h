@@ -12,6 +12,10 @@ namespace engine {
 
 class Settings {
  public:
+  // A settings file is a short list of names and values.
+  static constexpr size_t kMaxFileBytes = size_t(1) << 20;
+  static constexpr int kMaxDepth = 64;
+
   static Settings& Get();
   // Returns false (and logs) when the file cannot be read or parsed; earlier values stay.
   bool LoadFile(const std::string& path);

@@ -1,11 +1,11 @@
 #include "engine/settings_file.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "engine/json_read.h"
 #include "engine/log.h"
+#include "engine/safe_file.h"
 #include "engine/scene_file.h"
 #include "engine/settings.h"
+#include "engine/settings_text.h"
 #include "engine/xdg.h"
 
 namespace engine {
@@ -14,53 +14,38 @@ namespace fs = std::filesystem;
 
 namespace {
 fs::path g_path;
-
-std::string ReadAll(const fs::path& p, bool& ok) {
-  std::ifstream in(p, std::ios::binary);
-  ok = bool(in);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::function<void(const std::string&)> g_notice;
+bool g_refusalSaid = false;
 
 fs::path DefaultsFile() {
   return ContentDir() / "default_config.json";
 }
 
-// The comment block above the defaults' opening brace.
-std::string CommentHeader() {
-  bool ok = false;
-  std::string text = ReadAll(DefaultsFile(), ok);
-  auto brace = text.find("\n{");
-  return ok && brace != std::string::npos ? text.substr(0, brace + 1) : std::string();
+bool ReadDefaults(std::string& text, std::string& error) {
+  if (ReadFileCapped(DefaultsFile(), Settings::kMaxFileBytes, text, error) == ReadResult::Ok)
+    return true;
+  error = "the defaults " + DefaultsFile().string() + " cannot be read" +
+          (error.empty() ? "" : " (" + error + ")");
+  return false;
 }
 
-bool WriteAtomically(const fs::path& path, const std::string& text, std::string& error) {
-  std::error_code ec;
-  if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
-  fs::path tmp = path.string() + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.flush();
-    if (!out) {
-      error = "cannot write " + tmp.string();
-      fs::remove(tmp, ec);
-      return false;
-    }
+// A file the player may have half-edited is never written over; the player hears of it once.
+void RefuseToWriteOver(const fs::path& path, const std::string& why) {
+  if (g_refusalSaid) {
+    LogInfo("settings: not saved, " + path.string() + " still cannot be read");
+    return;
   }
-  fs::rename(tmp, path, ec);
-  if (ec) {
-    error = "cannot replace " + path.string() + ": " + ec.message();
-    fs::remove(tmp, ec);
-    return false;
-  }
-  return true;
+  g_refusalSaid = true;
+  LogError("settings: " + why +
+           "; the changes of this run are not saved and the file stays as it is. Mend it, or "
+           "remove it to start from the defaults");
+  if (g_notice) g_notice("Settings file could not be read: changes are not saved this run");
 }
 }  // namespace
 
 void SetSettingsPath(fs::path path) {
   g_path = std::move(path);
+  g_refusalSaid = false;
 }
 
 const fs::path& SettingsPath() {
@@ -68,30 +53,56 @@ const fs::path& SettingsPath() {
   return g_path;
 }
 
+void SetSettingsNotice(std::function<void(const std::string&)> notice) {
+  g_notice = std::move(notice);
+}
+
 bool EnsureSettingsFile(const fs::path& path, std::string& error) {
   std::error_code ec;
   if (fs::exists(fs::symlink_status(path, ec))) return true;
-  bool ok = false;
-  std::string defaults = ReadAll(DefaultsFile(), ok);
-  if (!ok) {
-    error = "the defaults " + DefaultsFile().string() + " cannot be read";
-    return false;
-  }
-  if (!WriteAtomically(path, defaults, error)) return false;
+  std::string defaults;
+  if (!ReadDefaults(defaults, error)) return false;
+  if (!WriteFileAtomically(path, defaults, error)) return false;
   LogInfo("settings: wrote the defaults to " + path.string());
   return true;
 }
 
-bool SaveSettings(std::string& error) {
+bool SaveSettings(const std::vector<std::string>& keys) {
   const fs::path& path = SettingsPath();
-  nlohmann::json all = nlohmann::json::object();
-  for (const auto& [key, value] : Settings::Get().values()) all[key] = value;
-  std::error_code ec;
-  if (fs::exists(path, ec)) {
-    fs::copy_file(path, path.string() + ".bak", fs::copy_options::overwrite_existing, ec);
-    if (ec) LogWarning("settings: cannot keep a copy of " + path.string() + ": " + ec.message());
+  std::string text, error;
+  ReadResult read = ReadFileCapped(path, Settings::kMaxFileBytes, text, error);
+  if (read == ReadResult::Refused) {
+    RefuseToWriteOver(path, error);
+    return false;
   }
-  if (!WriteAtomically(path, CommentHeader() + all.dump(2) + "\n", error)) return false;
+  const std::string before = text;
+  if (read == ReadResult::Missing) {
+    if (!ReadDefaults(text, error)) text = "{\n}\n";
+  } else {
+    JsonLimits limits{Settings::kMaxFileBytes, Settings::kMaxDepth};
+    auto doc = ParseJsonBounded(text, path.string(), error, limits);
+    if (!doc || !doc->is_object()) {
+      RefuseToWriteOver(path, doc ? path.string() + ": not a JSON object of name: value" : error);
+      return false;
+    }
+  }
+  for (const std::string& key : keys) {
+    if (!Settings::Get().Has(key)) continue;
+    if (!SetSettingInText(text, key, Settings::Get().Value(key), error)) {
+      LogError("settings: " + error + "; not saved");
+      return false;
+    }
+  }
+  if (read == ReadResult::Ok) {
+    if (text == before) return true;
+    std::string bakError;
+    if (!WriteFileAtomically(path.string() + ".bak", before, bakError))
+      LogWarning("settings: cannot keep the file as it was: " + bakError);
+  }
+  if (!WriteFileAtomically(path, text, error, {.throughLink = true})) {
+    LogError("settings: " + error + "; the change holds for this run only");
+    return false;
+  }
   LogInfo("settings: saved " + path.string());
   return true;
 }

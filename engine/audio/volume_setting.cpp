@@ -42,7 +42,7 @@ void VolumeSetting::Apply(float value) {
   if (!level || !std::isfinite(value)) return;
   *level = std::clamp(value, 0.0f, 1.0f);
   // Two decimals keep the file readable; the mix uses the exact value.
-  Settings::Get().Set(Key(channel), std::round(*level * 100.0f) / 100.0f);
+  Settings::Get().Set(Key(channel), std::round(double(*level) * 100.0) / 100.0);
   dirty_ = true;
   changedAt_ = Time::unscaledTime;
 }
@@ -57,9 +57,7 @@ void VolumeSetting::OnDisable() {
 
 void VolumeSetting::Save() {
   dirty_ = false;
-  std::string error;
-  if (!SaveSettings(error))
-    LogError("settings: the " + channel + " volume holds for this run only: " + error);
+  SaveSettings({Key(channel)});
 }
 
 HAULER_COMPONENT(VolumeSetting) {

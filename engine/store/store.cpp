@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "engine/safe_file.h"
 #include "engine/utc.h"
 #include "engine/xdg.h"
 
@@ -110,6 +111,18 @@ std::string UtcStamp() {
   return UtcText("%Y%m%dT%H%M%SZ");
 }
 
+// SQLite's message, with the cause the system gave when a file could not be written or read:
+// "disk I/O error: the file-size limit is reached".
+std::string ErrorText(sqlite3* db) {
+  std::string text = sqlite3_errmsg(db);
+  int primary = sqlite3_extended_errcode(db) & 0xff;
+  int err = sqlite3_system_errno(db);
+  if (err != 0 && (primary == SQLITE_IOERR || primary == SQLITE_FULL ||
+                   primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY))
+    text += ": " + FileErrorText(err);
+  return text;
+}
+
 // The files SQLite may keep beside a database.
 constexpr const char* kSidecars[] = {"-wal", "-shm", "-journal"};
 
@@ -188,7 +201,7 @@ struct Store::Impl {
   bool Reopen();
   OpenOutcome OpenSnapshot(std::string& reason);
   void WriteFailed(std::string_view what, int rc);
-  std::string Error() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
+  std::string Error() const { return db ? ErrorText(db) : "out of memory"; }
 
   // Values read back from a damaged file, kept for the fresh one.
   Mirror salvaged;
@@ -459,7 +472,7 @@ void Store::Impl::WriteFailed(std::string_view what, int rc) {
   if (writeFailing) return;
   writeFailing = true;
   LogError("store: could not save " + std::string(what) + " to " + file.string() + " (" +
-           sqlite3_errstr(rc) +
+           (db ? ErrorText(db) : std::string(sqlite3_errstr(rc))) +
            "); the game keeps it in play, and it is saved with the next change the disk takes");
 }
 

@@ -110,6 +110,11 @@ void ControlsPage::KeyPressed(std::string key) {
   const std::string action = listening_;
   Wait(false);
   const std::string label = engine::Bindings::Get().Find(action)->label;
+  if (!engine::UsableKeyName(key)) {
+    engine::LogWarning("controls page: refused a key name that is not 1 to 40 bytes of UTF-8 text");
+    Say("That key cannot be bound; pick another key");
+    return;
+  }
   if (!engine::Bindings::Get().RebindKey(action, key)) {
     Say("'" + key + "' cannot be bound; pick another key");
     return;
@@ -129,9 +134,7 @@ void ControlsPage::ResetDefaults() {
 
 void ControlsPage::Save() {
   engine::Settings::Get().Set("controls", engine::Bindings::Get().ToJson());
-  std::string error;
-  if (!engine::SaveSettings(error))
-    engine::LogError("controls page: the new binding holds for this run only: " + error);
+  engine::SaveSettings({"controls"});
 }
 
 void ControlsPage::Refresh() {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ struct Launch {
   std::vector<std::string> args;
   std::string content;        // HAULER_CONTENT, empty: the game's own
   bool unprivileged = false;  // as a user whom file permissions bind (when the test is root)
+  long fileLimit = -1;        // bytes a file may grow to (ulimit -f); -1: no limit
 };
 
 struct Outcome {
@@ -41,6 +43,12 @@ Outcome Exec(const Launch& run) {
     close(out[0]);
     if (!run.content.empty()) setenv("HAULER_CONTENT", run.content.c_str(), 1);
     if (run.unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
+    if (run.fileLimit >= 0) {
+      struct rlimit limit {
+        rlim_t(run.fileLimit), rlim_t(run.fileLimit)
+      };
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(97);
+    }
     std::vector<char*> argv{const_cast<char*>(HAULER_BINARY)};
     for (auto& a : run.args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -62,6 +70,11 @@ Outcome Exec(const Launch& run) {
 void Write(const fs::path& p, const std::string& text) {
   fs::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary) << text;
+}
+
+std::string Read(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::string Nested(size_t n) {
@@ -98,6 +111,8 @@ TEST_F(HostileFiles, EachIsRefusedOrSurvivedWithAMessageThatSaysWhatHappened) {
     std::function<Launch(const fs::path& d)> make;
     int status;
     std::vector<std::string> messages;
+    // Checks the files the run left (when the messages are not enough).
+    std::function<void(const fs::path& d)> after = nullptr;
   };
   auto script = [](const fs::path& d, const std::string& text) {
     Write(d / "s.script", text);
@@ -118,6 +133,19 @@ TEST_F(HostileFiles, EachIsRefusedOrSurvivedWithAMessageThatSaysWhatHappened) {
     return Launch{{"--headless", "--seconds", "0.1", "--data-dir", (d / "data").string()},
                   (d / "content").string()};
   };
+  // The game with its settings file at d/config.json and a script.
+  auto settingsRun = [](const fs::path& d, const std::string& settings, const std::string& text) {
+    Write(d / "config.json", settings);
+    Write(d / "s.script", text);
+    return Launch{{"--headless", "--data-dir", (d / "data").string(), "--config",
+                   (d / "config.json").string(), "--script", (d / "s.script").string()}};
+  };
+  const std::string brokenSettings =
+      "// mine\n{\n  \"audio.music_volume\": 0.2,\n  \"controls\": {\"keyboard\": {}},\n}\n";
+  const std::string twoSliderRests =
+      "load 1\npress /MenuCanvas/Main/Settings\n"
+      "slider /MenuCanvas/SettingsPanel/Window/Music 0.3\nseconds 1\n"
+      "slider /MenuCanvas/SettingsPanel/Window/Music 0.6\nseconds 1\n";
   // A store that a first run saved, for the store cases.
   auto savedStore = [&](const fs::path& d) {
     Launch first{script(d, "store int COINSEARNED 777\nstore string Mode challange\n")};
@@ -125,6 +153,34 @@ TEST_F(HostileFiles, EachIsRefusedOrSurvivedWithAMessageThatSaysWhatHappened) {
   };
 
   const Case cases[] = {
+      {"settings: a syntax error survives two slider rests byte for byte",
+       [&](const fs::path& d) {
+         return settingsRun(d, brokenSettings,
+                            twoSliderRests +
+                                "expect toast \"Settings file could not be read: changes are not "
+                                "saved this run\"\n");
+       },
+       0,
+       {"parse error at line 5",
+        "the changes of this run are not saved and the file stays as it is", "script passed"},
+       [&](const fs::path& d) {
+         EXPECT_EQ(Read(d / "config.json"), brokenSettings);
+         EXPECT_FALSE(fs::exists(d / "config.json.bak"));
+       }},
+      {"settings: a key name of invalid UTF-8 from a script",
+       [&](const fs::path& d) {
+         return settingsRun(
+             d, "{}",
+             "load 1\npress /MenuCanvas/Main/Settings\n"
+             "press /MenuCanvas/SettingsPanel/Window/Keys\n"
+             "press /MenuCanvas/ControlsPage/Window/Rows/Throttle\n"
+             "call /MenuCanvas/ControlsPage#ControlsPage KeyPressed string:\xff\xfe\n"
+             "expect text /MenuCanvas/ControlsPage/Window/Prompt \"That key cannot "
+             "be bound; pick another key\"\n");
+       },
+       0,
+       {"refused a key name that is not 1 to 40 bytes of UTF-8 text", "script passed"},
+       [&](const fs::path& d) { EXPECT_EQ(Read(d / "config.json"), "{}"); }},
       {"settings: 10,000 nested arrays (20 KB)",
        [&](const fs::path& d) { return withConfig(d, "{\"adFill\": " + Nested(10000) + "}"); },
        0,
@@ -242,6 +298,15 @@ TEST_F(HostileFiles, EachIsRefusedOrSurvivedWithAMessageThatSaysWhatHappened) {
        },
        0,
        {"cannot be written; playing with the saved progress", "script passed"}},
+      {"a file-size limit (ulimit -f) of 4 KB",
+       [&](const fs::path& d) {
+         Launch r{script(d, "store int COINSEARNED 5\nstore string trail " +
+                                std::string(9000, 'x') + "\nexpect store int COINSEARNED 5\n")};
+         r.fileLimit = 4096;
+         return r;
+       },
+       0,
+       {"disk I/O error: the file-size limit is reached", "script passed"}},
       {"store: one damaged page",
        [&](const fs::path& d) {
          fs::create_directories(d / "data");
@@ -290,6 +355,7 @@ TEST_F(HostileFiles, EachIsRefusedOrSurvivedWithAMessageThatSaysWhatHappened) {
     EXPECT_EQ(o.status, c.status) << o.output;
     for (const auto& m : c.messages)
       EXPECT_NE(o.output.find(m), std::string::npos) << m << "\n" << o.output;
+    if (c.after) c.after(d);
     EXPECT_EQ(o.output.find("AddressSanitizer"), std::string::npos) << o.output;
   }
 }

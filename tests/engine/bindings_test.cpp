@@ -79,24 +79,36 @@ TEST_F(BindingsTest, SavedSettingsKeepEveryValueTheCommentsAndTheFileBefore) {
   auto path = dir / "deep" / "config.json";
   std::string error;
   ASSERT_TRUE(engine::EnsureSettingsFile(path, error)) << error;
+  auto slurp = [](const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  // The player's own value and comment, and a value set during the run only.
+  std::string mine = slurp(path);
+  mine.insert(mine.find("\n{") + 2, "  // my own probe\n  \"probeAddress\": \"127.0.0.2\",\n");
+  std::ofstream(path) << mine;
   ASSERT_TRUE(Settings::Get().LoadFile(path.string()));
-  Settings::Get().Set("probeAddress", "127.0.0.1");
+  Settings::Get().Set("ads.show_clock", "game");
   Bindings::Get().LoadFromSettings();
   ASSERT_TRUE(Bindings::Get().RebindKey("leverUp", "T"));
   Settings::Get().Set("controls", Bindings::Get().ToJson());
   engine::SetSettingsPath(path);
-  ASSERT_TRUE(engine::SaveSettings(error)) << error;
+  ASSERT_TRUE(engine::SaveSettings({"controls"}));
 
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_EQ(text.str().rfind("// Hauler settings", 0), 0u);
-  EXPECT_TRUE(std::filesystem::exists(path.string() + ".bak"));
+  std::string text = slurp(path);
+  EXPECT_EQ(text.rfind("// Hauler settings", 0), 0u);
+  EXPECT_NE(text.find("  // my own probe\n  \"probeAddress\": \"127.0.0.2\",\n"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\"leverUp\": [\"T\"]"), std::string::npos) << text;
+  EXPECT_EQ(text.find("show_clock\": \"game"), std::string::npos) << "only what was saved";
+  EXPECT_EQ(slurp(path.string() + ".bak"), mine);
   Settings::Get().Clear();
   ASSERT_TRUE(Settings::Get().LoadFile(path.string()));
   Bindings::Get().LoadFromSettings();
   EXPECT_EQ(Keys("leverUp"), (Names{"T"}));
-  EXPECT_EQ(Settings::Get().GetString("probeAddress"), "127.0.0.1");
+  EXPECT_EQ(Settings::Get().GetString("probeAddress"), "127.0.0.2");
   EXPECT_FLOAT_EQ(Settings::Get().GetFloat("audio.music_volume"), 0.7f);
   engine::SetSettingsPath({});
   std::filesystem::remove_all(dir);

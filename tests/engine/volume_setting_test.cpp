@@ -10,6 +10,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "engine/settings.h"
 #include "engine/settings_file.h"
 #include "tests/temp_dir.h"
@@ -89,6 +90,59 @@ TEST_F(VolumeSettingTest, ShowsAppliesAtOnceAndSavesOnceTheSliderRests) {
   panel->SetActive(false);
   EXPECT_FLOAT_EQ(AudioMix::effects, 0.25f);
   EXPECT_NE(File().find("\"audio.effects_volume\": 0.25"), std::string::npos) << File();
+}
+
+// The player's file with a syntax error plays on the defaults; the sliders' saves never write
+// over it (nor over its .bak), and the player hears of it once.
+TEST_F(VolumeSettingTest, ASettingsFileThatDoesNotParseSurvivesEverySaveByteForByte) {
+  const std::string broken =
+      "// my settings\n{\n  \"audio.music_volume\": 0.2,\n  \"controls\": {},\n}\n";
+  std::ofstream(dir_ / "config.json") << broken;
+  std::ofstream(dir_ / "config.json.bak") << "the earlier file";
+  EXPECT_FALSE(Settings::Get().LoadFile((dir_ / "config.json").string()));
+  std::vector<std::string> notices;
+  SetSettingsNotice([&](const std::string& text) { notices.push_back(text); });
+  ClearLog();
+  for (float v : {0.3f, 0.6f}) {
+    music->SetValue(v);
+    Tick(40);
+  }
+  effects->SetValue(0.1f);
+  panel->SetActive(false);
+  SetSettingsNotice(nullptr);
+  EXPECT_EQ(File(), broken);
+  std::ifstream bak(dir_ / "config.json.bak");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(bak), {}), "the earlier file");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "config.json.tmp"));
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0], "Settings file could not be read: changes are not saved this run");
+  int errors = 0;
+  for (const LogLine& l : LogLines()) errors += l.level == LogLevel::Error;
+  EXPECT_EQ(errors, 1);
+  EXPECT_TRUE(LogContains(
+      "config.json: invalid JSON: [json.exception.parse_error.101] parse error at line 5, column "
+      "1: syntax error while parsing object key - unexpected '}'; expected string literal; the "
+      "changes of this run are not saved and the file stays as it is"));
+}
+
+// A file that parses keeps every byte but the slider's value; the file before is the .bak; a
+// settings file the player linked from elsewhere stays a link, its target written.
+TEST_F(VolumeSettingTest, ASaveChangesOnlyTheSlidersValueAndWritesThroughAPlayersLink) {
+  const std::string mine =
+      "// my settings\n{\n  // quiet at night\n  \"audio.music_volume\": 0.2, /* was 0.5 */\n"
+      "  \"network.probe_address\": \"127.0.0.1\"\n}\n";
+  std::filesystem::create_directories(dir_ / "dotfiles");
+  std::ofstream(dir_ / "dotfiles" / "hauler.json") << mine;
+  std::filesystem::create_symlink("dotfiles/hauler.json", dir_ / "config.json");
+  ASSERT_TRUE(Settings::Get().LoadFile((dir_ / "config.json").string()));
+  music->SetValue(0.45f);
+  Tick(40);
+  std::string expected = mine;
+  expected.replace(expected.find("0.2"), 3, "0.45");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "config.json"));
+  EXPECT_EQ(File(), expected);
+  std::ifstream bak(dir_ / "config.json.bak");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(bak), {}), mine);
 }
 
 TEST_F(VolumeSettingTest, AnUnknownChannelChangesNothing) {
