@@ -5,11 +5,13 @@
 #include "app/headless.h"
 #include "app/options.h"
 #include "app/startup.h"
+#include "engine/assets/clip_cache.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/navigation/nav_mesh.h"
 #include "engine/run_log.h"
 #include "engine/store/store.h"
+#include "engine/xdg.h"
 
 #ifdef HAULER_HAS_DESKTOP
 #include "app/attract_mode.h"
@@ -104,6 +106,8 @@ int main(int argc, char** argv) {
       // The free-drive map's navigation mesh takes longer than a frame to bake: the player bakes
       // off the main thread and the walkers start when it is done.
       engine::NavMesh::backgroundBake = true;
+      // Long songs are made once and read back on later starts.
+      engine::ClipCache::folder = engine::DefaultCacheDir() / "sounds";
       engine::render::PlayerOptions p;
       p.width = options->width;
       p.height = options->height;

@@ -26,5 +26,8 @@ fs::path DefaultConfigDir() {
 fs::path DefaultStateDir() {
   return XdgFolder("XDG_STATE_HOME", ".local/state", "state");
 }
+fs::path DefaultCacheDir() {
+  return XdgFolder("XDG_CACHE_HOME", ".cache", "cache");
+}
 
 }  // namespace engine

@@ -12,5 +12,6 @@ std::filesystem::path XdgFolder(const char* variable, const char* homeRelative,
 
 std::filesystem::path DefaultConfigDir();  // settings: config.json
 std::filesystem::path DefaultStateDir();   // the log of the last runs
+std::filesystem::path DefaultCacheDir();   // what can be made again: sounds
 
 }  // namespace engine

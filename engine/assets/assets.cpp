@@ -1,5 +1,6 @@
 #include "engine/assets/assets.h"
 
+#include "engine/assets/clip_cache.h"
 #include "engine/audio/sequencer.h"
 
 #include <algorithm>
@@ -20,6 +21,11 @@ Assets& Assets::Get() {
 
 namespace {
 using json = nlohmann::json;
+
+// What a made sound depends on: its kind, its sample rate and its description as written.
+std::string Recipe(const char* kind, int sampleRate, const json& description) {
+  return std::string(kind) + " " + std::to_string(sampleRate) + " " + description.dump();
+}
 }  // namespace
 
 void Assets::LoadJson(const json& j, const std::string& file) {
@@ -104,7 +110,9 @@ void Assets::LoadJson(const json& j, const std::string& file) {
         auto c = AddClip(it.key());
         c->samples.clear();
         c->madeSeconds = ClipSeconds(d, c->sampleRate);
-        c->make = [d, rate = c->sampleRate] { return SynthesizeClip(d, rate); };
+        c->make = [d, rate = c->sampleRate, recipe = Recipe("clip", c->sampleRate, cj)] {
+          return CachedSamples(recipe, [&] { return SynthesizeClip(d, rate); });
+        };
         c->loop = d.loop;
       }
     }
@@ -117,7 +125,10 @@ void Assets::LoadJson(const json& j, const std::string& file) {
         c->loop = song.loop;
         c->madeSeconds =
             float(size_t(double(song.seconds()) * c->sampleRate)) / float(c->sampleRate);
-        c->make = [song = std::move(song), rate = c->sampleRate] { return RenderSong(song, rate); };
+        c->make = [song = std::move(song), rate = c->sampleRate,
+                   recipe = Recipe("song", c->sampleRate, it.value())] {
+          return CachedSamples(recipe, [&] { return RenderSong(song, rate); });
+        };
       }
     }
     if (j.contains("uiTheme")) {
