@@ -1,10 +1,11 @@
 #include "engine/run_log.h"
 
-#include <fcntl.h>
 #include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
+
+#include "engine/safe_file.h"
 
 namespace engine {
 
@@ -33,11 +34,12 @@ bool OpenRunLog(const fs::path& dir, LogLevel level, std::string& error) {
     if (fs::exists(fs::symlink_status(Numbered(log, n), ec)))
       fs::rename(Numbered(log, n), Numbered(log, n + 1), ec);
   }
-  // O_NOFOLLOW: a link planted at the log's name is never written through.
-  int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-  if (fd < 0 || !(g_runLog = fdopen(fd, "w"))) {
-    error = "cannot write " + log.string() + ": " + std::strerror(errno);
-    if (fd >= 0) ::close(fd);
+  // A new file each run: a link planted at the log's name is removed, never written through.
+  int fd = CreateFileAnew(log, error);
+  if (fd < 0) return false;
+  if (!(g_runLog = fdopen(fd, "w"))) {
+    error = "cannot write " + log.string() + ": " + FileErrorText(errno);
+    ::close(fd);
     return false;
   }
   g_runLogPath = log;

@@ -310,7 +310,8 @@ OpenOutcome Store::Impl::OpenDatabase(const fs::path& path, std::string& reason,
   };
 
   readOnly = forceReadOnly;
-  int flags = forceReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  int flags = (forceReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
+              SQLITE_OPEN_NOFOLLOW;
   int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) return fail(rc, Error());
   sqlite3_extended_result_codes(db, 1);
@@ -430,12 +431,19 @@ void Store::Impl::CloseDatabase(bool checkpoint) {
 // Takes the folder's lock; a lock file this process may only read still locks.
 bool Store::Impl::TryLock(const fs::path& dataDir, std::string& why) {
   fs::path lockPath = dataDir / "prefs.lock";
-  if (lockFd < 0)
-    lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-  if (lockFd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
-    lockFd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (lockFd < 0) {
-    why = "cannot write " + lockPath.string() + ": " + strerror(errno);
+    std::error_code ec;
+    if (fs::is_symlink(lockPath, ec)) fs::remove(lockPath, ec);  // a planted link, never opened
+    lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  }
+  int err = lockFd < 0 ? errno : 0;
+  if (lockFd < 0 && (err == EACCES || err == EROFS || err == EPERM)) {
+    lockFd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // No lock file to read: the cause stays why it could not be made.
+    if (lockFd < 0 && errno != ENOENT) err = errno;
+  }
+  if (lockFd < 0) {
+    why = "cannot write " + lockPath.string() + ": " + FileErrorText(err);
     return false;
   }
   if (flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
@@ -655,6 +663,16 @@ bool Store::Open(const fs::path& dataDir) {
     // No lock can be made in a read-only folder; saved progress is still read.
     if (!fileExists) return unusable(lockWhy);
   }
+
+  // SQLite writes where a link at the file's name or its sidecars' leads: the database must be a
+  // file of this folder, and a link at a sidecar's name (which SQLite only ever makes as a file)
+  // is removed before SQLite can open it.
+  if (fs::is_symlink(file, ec))
+    return unusable("prefs.db is a link to " + fs::read_symlink(file, ec).string() +
+                    ", and the game writes through no link");
+  if (s.locked)
+    for (const char* side : kSidecars)
+      if (fs::is_symlink(WithSuffix(file, side), ec)) fs::remove(WithSuffix(file, side), ec);
 
   s.file = file;
   std::string reason;

@@ -1,10 +1,8 @@
 #include "game/crosspromo/SelfCrossPromoUtils.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/image_decode.h"
 #include "engine/log.h"
+#include "engine/safe_file.h"
 #include "engine/settings.h"
 #include "engine/store/store.h"
 
@@ -45,18 +43,13 @@ int SelfCrossPromoUtils::MaxIconSide() {
 }
 
 std::shared_ptr<engine::Texture> SelfCrossPromoUtils::LoadPNG(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return nullptr;
-  std::string bytes(MaxIconBytes() + 1, '\0');
-  in.read(bytes.data(), std::streamsize(bytes.size()));
-  bytes.resize(std::size_t(in.gcount()));
-  if (bytes.size() > MaxIconBytes()) {
-    engine::LogError("SelfCrossPromo: " + path.string() + " is larger than " +
-                     std::to_string(MaxIconBytes()) + " bytes");
+  std::string bytes, error;
+  engine::ReadResult read = engine::ReadFileCapped(path, MaxIconBytes(), bytes, error);
+  if (read != engine::ReadResult::Ok) {
+    if (read == engine::ReadResult::Refused) engine::LogError("SelfCrossPromo: " + error);
     return nullptr;
   }
   engine::DecodedImage image;
-  std::string error;
   if (!engine::DecodeImage({bytes.begin(), bytes.end()}, MaxIconSide(), MaxIconSide(), image,
                            error)) {
     engine::LogError("SelfCrossPromo: " + path.string() + ": " + error);
@@ -86,27 +79,10 @@ std::shared_ptr<engine::Texture> SelfCrossPromoUtils::GetSprite(int index) {
 
 bool SelfCrossPromoUtils::WriteFileAtomically(const std::filesystem::path& path,
                                               const std::string& bytes) {
-  std::filesystem::path temp = path;
-  temp += ".tmp";
-  std::error_code ec;
-  std::filesystem::create_directories(path.parent_path(), ec);
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    out.flush();
-    if (!out) {
-      engine::LogError("SelfCrossPromo: cannot write " + temp.string());
-      std::filesystem::remove(temp, ec);
-      return false;
-    }
-  }
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    engine::LogError("SelfCrossPromo: cannot replace " + path.string() + " (" + ec.message() + ")");
-    std::filesystem::remove(temp, ec);
-    return false;
-  }
-  return true;
+  std::string error;
+  if (engine::WriteFileAtomically(path, bytes, error)) return true;
+  engine::LogError("SelfCrossPromo: " + error);
+  return false;
 }
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "engine/platform/application.h"
 #include "engine/random.h"
 #include "engine/registry.h"
+#include "engine/safe_file.h"
 #include "engine/settings.h"
 #include "game/crosspromo/SelfCrossPromoUtils.h"
 
@@ -36,11 +37,12 @@ std::string PercentEncode(const std::string& text) {
   return out;
 }
 
+// The cached file, or nothing (logged) when it is over the cap or unreadable: the cap then refuses
+// it as it would a download.
 std::string ReadFile(const std::filesystem::path& path, std::size_t cap) {
-  std::ifstream in(path, std::ios::binary);
-  std::string text(cap + 1, '\0');
-  in.read(text.data(), std::streamsize(text.size()));
-  text.resize(std::size_t(in.gcount()));
+  std::string text, error;
+  if (engine::ReadFileCapped(path, cap, text, error) == engine::ReadResult::Refused)
+    engine::LogError("SelfCrossPromo: " + error);
   return text;
 }
 

@@ -1,13 +1,15 @@
 #include "packages/services/analytics.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstring>
 #include <ctime>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/log.h"
+#include "engine/safe_file.h"
 #include "engine/settings.h"
 #include "engine/store/store.h"
 #include "engine/time.h"
@@ -86,18 +88,22 @@ void Analytics::ProgressionEvent(ProgressionStatus status, std::string_view name
       event.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 
   std::filesystem::path file = EventFile();
-  std::error_code ec;
-  std::filesystem::create_directories(file.parent_path(), ec);  // as the store does
   RollIfFull(file, line.size());
-  errno = 0;
-  std::ofstream out(file, std::ios::app | std::ios::binary);
-  if (out) out.write(line.data(), std::streamsize(line.size()));
-  if (out) out.flush();
-  if (!out) {
+  std::string error;
+  int fd = engine::OpenForAppend(file, error);
+  // One write of the whole line: an event is in the file whole or, on a failing disk, not at all
+  // (a short write is cut back off).
+  ssize_t n = fd >= 0 ? ::write(fd, line.data(), line.size()) : -1;
+  int err = n < 0 ? errno : ENOSPC;
+  if (fd >= 0 && n >= 0 && size_t(n) < line.size()) {
+    struct stat st;
+    if (::fstat(fd, &st) == 0) (void)::ftruncate(fd, st.st_size - n);
+  }
+  if (fd >= 0) ::close(fd);
+  if (fd < 0 || n != ssize_t(line.size())) {
     ++g_dropped;
-    std::string reason = errno ? std::strerror(errno) : "write failed";
-    engine::LogError("analytics: cannot write " + file.string() + " (" + reason +
-                     "); event dropped");
+    if (fd >= 0) error = "cannot write " + file.string() + ": " + engine::FileErrorText(err);
+    engine::LogError("analytics: " + error + "; event dropped");
     return;
   }
   ++g_written;

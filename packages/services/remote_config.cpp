@@ -1,15 +1,13 @@
 #include "packages/services/remote_config.h"
 
-#include <cstdio>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/json_read.h"
 #include "engine/log.h"
 #include "engine/net/http.h"
+#include "engine/safe_file.h"
 #include "engine/settings.h"
 #include "engine/store/store.h"
 
@@ -41,27 +39,11 @@ std::string Parse(std::string_view text, const std::string& source, nlohmann::js
   return {};
 }
 
-// Written beside and renamed over, so a crash mid-write keeps the previous file whole.
+// Written whole or not at all: a failed or killed write keeps the previous file.
 void WriteFile(const std::string& text) {
-  std::filesystem::path file = RemoteConfig::File();
-  std::filesystem::path temp = file;
-  temp += ".tmp";
-  std::error_code ec;
-  std::filesystem::create_directories(file.parent_path(), ec);
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), std::streamsize(text.size()));
-    out.flush();
-    if (!out) {
-      engine::LogWarning("remote config: cannot write " + temp.string() +
-                         "; kept for this run only");
-      return;
-    }
-  }
-  std::filesystem::rename(temp, file, ec);
-  if (ec)
-    engine::LogWarning("remote config: cannot replace " + file.string() + " (" + ec.message() +
-                       ")");
+  std::string error;
+  if (!engine::WriteFileAtomically(RemoteConfig::File(), text, error))
+    engine::LogWarning("remote config: " + error + "; the values hold for this run only");
 }
 
 const nlohmann::json* Find(std::string_view key) {
@@ -100,12 +82,16 @@ void RemoteConfig::Start() {
   State& s = S();
   if (s.started) return;
   s.started = true;
-  std::ifstream in(File(), std::ios::binary);
-  if (in) {
-    std::string text(MaxBytes() + 1, '\0');
-    in.read(text.data(), std::streamsize(text.size()));
-    text.resize(size_t(in.gcount()));
-    Apply(text, File().string());
+  std::string text, error;
+  switch (engine::ReadFileCapped(File(), MaxBytes(), text, error)) {
+    case engine::ReadResult::Ok:
+      Apply(text, File().string());
+      break;
+    case engine::ReadResult::Refused:
+      engine::LogWarning("remote config: " + error + "; using the defaults");
+      break;
+    case engine::ReadResult::Missing:
+      break;
   }
   std::string url = engine::Settings::Get().GetString("remote_config.url", "");
   if (url.empty()) return;

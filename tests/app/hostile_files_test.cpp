@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/store/store.h"
+#include "tests/loopback_server.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -26,6 +27,7 @@ struct Launch {
   std::string content;        // HAULER_CONTENT, empty: the game's own
   bool unprivileged = false;  // as a user whom file permissions bind (when the test is root)
   long fileLimit = -1;        // bytes a file may grow to (ulimit -f); -1: no limit
+  long memoryLimit = -1;      // bytes of address space (ulimit -v); not under the sanitizers
 };
 
 struct Outcome {
@@ -43,6 +45,14 @@ Outcome Exec(const Launch& run) {
     close(out[0]);
     if (!run.content.empty()) setenv("HAULER_CONTENT", run.content.c_str(), 1);
     if (run.unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
+#if !defined(__SANITIZE_ADDRESS__)
+    if (run.memoryLimit >= 0) {
+      struct rlimit limit {
+        rlim_t(run.memoryLimit), rlim_t(run.memoryLimit)
+      };
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(96);
+    }
+#endif
     if (run.fileLimit >= 0) {
       struct rlimit limit {
         rlim_t(run.fileLimit), rlim_t(run.fileLimit)
@@ -75,6 +85,15 @@ void Write(const fs::path& p, const std::string& text) {
 std::string Read(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The entries under `dir` that are not regular files or whose name says temporary.
+std::vector<std::string> OddEntries(const fs::path& dir) {
+  std::vector<std::string> out;
+  for (auto& e : fs::recursive_directory_iterator(dir))
+    if (!fs::is_regular_file(e.symlink_status()) || e.path().extension() == ".tmp")
+      out.push_back(e.path().lexically_relative(dir).string());
+  return out;
 }
 
 std::string Nested(size_t n) {
@@ -146,6 +165,21 @@ TEST_F(HostileFiles, EachIsRefusedOrSurvivedWithAMessageThatSaysWhatHappened) {
       "load 1\npress /MenuCanvas/Main/Settings\n"
       "slider /MenuCanvas/SettingsPanel/Window/Music 0.3\nseconds 1\n"
       "slider /MenuCanvas/SettingsPanel/Window/Music 0.6\nseconds 1\n";
+  // What the links planted in the folders lead to; none of it may change.
+  testsupport::LoopbackServer server;
+  server.Serve("/remote.json", R"({"AdPriority0": 2})");
+  server.Serve("/icon0.png", "icon bytes");
+  server.Serve("/promo.json", R"({"Version": 3, "AppsList-Android": [{"AppTitle": "A", "Id": "a",
+                                  "IconUrl": ")" +
+                                  server.url("/icon0.png") + R"("}]})");
+  auto outside = [](const fs::path& d) {
+    Write(d / "outside" / "victim", "untouched");
+    return d / "outside" / "victim";
+  };
+  auto outsideUntouched = [](const fs::path& d) {
+    EXPECT_EQ(Read(d / "outside" / "victim"), "untouched");
+    EXPECT_FALSE(fs::exists(d / "outside" / "new"));
+  };
   // A store that a first run saved, for the store cases.
   auto savedStore = [&](const fs::path& d) {
     Launch first{script(d, "store int COINSEARNED 777\nstore string Mode challange\n")};
@@ -307,6 +341,78 @@ TEST_F(HostileFiles, EachIsRefusedOrSurvivedWithAMessageThatSaysWhatHappened) {
        },
        0,
        {"disk I/O error: the file-size limit is reached", "script passed"}},
+      {"links planted at the names every writer writes",
+       [&](const fs::path& d) {
+         fs::path victim = outside(d);
+         Launch r = settingsRun(
+             d,
+             R"({"remote_config.url": ")" + server.url("/remote.json") +
+                 R"(", "crosspromo.descriptor_url": ")" + server.url("/promo.json") + R"("})",
+             // Game time runs far faster than real time here: long enough for the answers.
+             "store string Mode challange\nload 1\ncall /Overlays/MoreGamesPage#MenuPanel Show\n"
+             "seconds 300\n"
+             "press /MenuCanvas/Main/Settings\n"
+             "slider /MenuCanvas/SettingsPanel/Window/Music 0.3\nseconds 1\n"
+             "load 2\nseconds 1\n"
+             "expect file-contains remote_config.json \"AdPriority0\"\n"
+             "expect file-contains SelfCrossPromo_0.png \"icon bytes\"\n"
+             "expect file-contains analytics.jsonl \"progression\"\n");
+         fs::create_directories(d / "data");
+         for (const char* name : {"config.json.bak", "config.json.tmp",
+                                  "data/remote_config.json.tmp", "data/SelfCrossPromo_0.png.tmp",
+                                  "data/Tolvan_SelfCrossPromo.json.tmp", "data/analytics.jsonl",
+                                  "data/prefs.db-wal", "data/prefs.db-journal", "data/prefs.lock"})
+           fs::create_symlink(victim, d / name);
+         fs::create_symlink(d / "outside" / "new", d / "data" / "SelfCrossPromo_0.png");
+         fs::create_hard_link(victim, d / "data" / "remote_config.json");
+         return r;
+       },
+       0,
+       {"script passed"},
+       [&](const fs::path& d) {
+         outsideUntouched(d);
+         EXPECT_TRUE(OddEntries(d / "data").empty())
+             << ::testing::PrintToString(OddEntries(d / "data"));
+         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(d / "config.json.bak")));
+         EXPECT_NE(Read(d / "config.json").find("\"audio.music_volume\": 0.3"), std::string::npos);
+       }},
+      {"size caps of 2 GB and cached files of 18 bytes, in 1 GB of memory",
+       [&](const fs::path& d) {
+         Write(d / "data" / "remote_config.json", R"({"AdPriority0": 1})");
+         Write(d / "data" / "Tolvan_SelfCrossPromo.json", R"({"AppsList-Android": [{"Id": "a"}]})");
+         Write(d / "data" / "SelfCrossPromo_0.png", "eighteen bytes....");
+         Launch r = settingsRun(d,
+                                R"({"remote_config.max_bytes": 2147483647,
+                                    "crosspromo.max_icon_bytes": 2147483647,
+                                    "crosspromo.max_descriptor_bytes": 2147483647})",
+                                "load 1\ncall /Overlays/MoreGamesPage#MenuPanel Show\nseconds 1\n");
+         r.memoryLimit = 1l << 30;
+         return r;
+       },
+       0,
+       {"SelfCrossPromo_0.png: not a readable PNG image", "script passed"}},
+      {"store: prefs.db a link out of the data folder",
+       [&](const fs::path& d) {
+         fs::create_directories(d / "data");
+         fs::create_symlink(outside(d), d / "data" / "prefs.db");
+         return Launch{script(d, "store int COINSEARNED 5\nexpect store int COINSEARNED 5\n")};
+       },
+       0,
+       {"prefs.db is a link to", "and the game writes through no link", "script passed"},
+       outsideUntouched},
+      {"a data folder that cannot be written",
+       [&](const fs::path& d) {
+         fs::create_directories(d / "data");
+         fs::permissions(d / "data", fs::perms(0555));
+         Launch r =
+             settingsRun(d, R"({"remote_config.url": ")" + server.url("/remote.json") + R"("})",
+                         "load 1\nseconds 2\n");
+         r.unprivileged = true;
+         return r;
+       },
+       0,
+       {"prefs.lock: permission denied", "remote_config.json: permission denied"},
+       [&](const fs::path& d) { EXPECT_TRUE(fs::is_empty(d / "data")); }},
       {"store: one damaged page",
        [&](const fs::path& d) {
          fs::create_directories(d / "data");
