@@ -412,7 +412,16 @@ void UiRenderer::Label(const UiRect& r, const std::string& text, float pixelSize
     full = {c0.x - r.w * 0.5f / zoom, c0.y - r.h * 0.5f / zoom, r.w / zoom, r.h / zoom};
   }
   int wrap = full.w >= 1 ? int(std::ceil(full.w)) : 0;
-  const TextEntry* e = TextTexture(text, px, wrap, code);
+  // A centred text is centred on what it shows: spaces at its ends would push it aside and
+  // into a wrap.
+  const std::string* shown = &text;
+  std::string trimmed;
+  if (code == 1) {
+    size_t a = text.find_first_not_of(' '), b = text.find_last_not_of(' ');
+    if (a == std::string::npos) return;
+    if (a > 0 || b + 1 < text.size()) shown = &(trimmed = text.substr(a, b + 1 - a));
+  }
+  const TextEntry* e = TextTexture(*shown, px, wrap, code);
   if (!e || e->w <= 0) return;
   float w = float(e->w), h = float(e->h);
   float x = code == 0 ? full.x : code == 2 ? full.x + full.w - w : full.x + (full.w - w) * 0.5f;

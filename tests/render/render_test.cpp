@@ -192,11 +192,11 @@ class PlayerTest : public ::testing::Test {
     return label;
   }
 
-  std::string Shot(const std::string& name, float at = 0.1f) {
+  std::string Shot(const std::string& name, float at = 0.1f, int width = kW, int height = kH) {
     std::string path = (dir_ / name).string();
     render::PlayerOptions o;
-    o.width = kW;
-    o.height = kH;
+    o.width = width;
+    o.height = height;
     o.vsync = false;
     o.fixedStep = 1 / 60.0f;
     o.screenshotPath = path;
@@ -332,6 +332,37 @@ TEST_F(PlayerTest, NoCameraShowsBlackWithCanvases) {
   const uint8_t* corner = img.at(2, 2);
   EXPECT_LT(corner[0] + corner[1] + corner[2], 10);
   (void)label;
+}
+
+// A message with leading spaces centred in a panel just wide enough for its words, at 800 x 600:
+// it shows on one line, centred on its glyphs (the spaces once pushed it aside and into a wrap).
+TEST_F(PlayerTest, ACentredTextIsCentredOnWhatItShows) {
+  auto* canvas = Engine::Get().CreateObject("Canvas");
+  canvas->AddComponent<Canvas>()->fitInside = true;
+  auto* panel = Engine::Get().CreateObject("Panel", canvas);
+  auto* rt = panel->AddComponent<RectTransform>();
+  rt->sizeDelta = {700, 64};
+  auto* text = Engine::Get().CreateObject("Message", panel)->AddComponent<Text>();
+  text->text = "      You have successfully Unlocked Trailor Truck.";
+  text->fontSize = 28;
+  text->color = {1, 1, 0, 1};
+  const int w = 800, h = 600;
+  Image8 img = LoadPng(Shot("centred.png", 0.1f, w, h));
+  ASSERT_EQ(img.w, w);
+  UiLayout layout({float(w), float(h)});
+  auto r = layout.RectOf(panel);
+  ASSERT_TRUE(r);
+  int x0 = w, x1 = -1, y0 = h, y1 = -1;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint8_t* p = img.at(x, y);
+      if (p[0] > 120 && p[1] > 120 && p[2] < 80)
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+  ASSERT_GE(x1, 0) << "no text drawn";
+  const float scale = UiLayout::FitScale({1280, 720}, {float(w), float(h)});
+  EXPECT_LT(y1 - y0, 28 * scale * 1.5f) << "the message wrapped onto a second line";
+  EXPECT_NEAR((x0 + x1) * 0.5f, r->center().x, 4) << "the message is off-centre";
 }
 
 // A button on a canvas; clicks are pushed as SDL mouse events through the real event loop.
