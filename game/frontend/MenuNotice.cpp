@@ -1,6 +1,7 @@
 #include "game/frontend/MenuNotice.h"
 
 #include "engine/registry.h"
+#include "engine/ui/ui_layout.h"
 #include "game/frontend/ClickSound.h"
 
 namespace game {
@@ -11,9 +12,17 @@ void MenuNotice::Show(std::string message) {
   gameObject()->SetActive(true);
   CancelInvoke("Hide");
   Invoke("Hide", seconds);
+  // The screen shown when the notice came up; any window size stacks the screens alike.
+  raisedOver_ =
+      engine::Ref<engine::UiScreen>(engine::UiFocus::TopScreen(engine::UiLayout({1280, 720})));
+}
+
+void MenuNotice::Update() {
+  if (raisedOver_ && !raisedOver_->isActiveAndEnabled()) Hide();
 }
 
 void MenuNotice::Hide() {
+  raisedOver_.reset();
   gameObject()->SetActive(false);
 }
 
