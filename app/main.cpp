@@ -1,4 +1,5 @@
 // hauler: the desktop player, or with --headless the same game without a window.
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -17,6 +18,7 @@
 #include "app/attract_mode.h"
 #include "app/desktop/ad_overlay.h"
 #include "app/desktop/demo_caption.h"
+#include "app/quality_probe.h"
 #include "engine/render/overlay.h"
 #include "engine/render/player.h"
 #include "engine/render/player_requests.h"
@@ -103,6 +105,17 @@ int main(int argc, char** argv) {
       });
       // A shown ad waits for the player to close it.
       app::InstallAdCard(true);
+      // Measuring and screenshot runs keep the quality they are given.
+      if (options->benchFrames <= 0 && options->screenshot.empty() && app::QualityProbe::Needed()) {
+        auto probe = std::make_shared<app::QualityProbe>();
+        auto last = std::make_shared<std::chrono::steady_clock::time_point>();
+        engine::Engine::Get().hooks.frameEnd.push_back([probe, last] {
+          const auto now = std::chrono::steady_clock::now();
+          if (last->time_since_epoch().count() != 0)
+            probe->Update(std::chrono::duration<double>(now - *last).count());
+          *last = now;
+        });
+      }
       // The free-drive map's navigation mesh takes longer than a frame to bake: the player bakes
       // off the main thread and the walkers start when it is done.
       engine::NavMesh::backgroundBake = true;

@@ -24,6 +24,7 @@
 #include "engine/render/overlay.h"
 #include "engine/render/player_requests.h"
 #include "engine/render/post_pass.h"
+#include "engine/render/render_scale.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/render/screenshot.h"
 #include "engine/render/sdl_audio.h"
@@ -160,6 +161,7 @@ class Player {
   bool minimized_ = false, unfocused_ = false, suspended_ = false;
   bool fullscreen_ = false;
   bool showStats_ = false;
+  DynamicRenderScale renderScale_;
   bool rendered_ = false;
   bool shotTaken_ = false;
   int frames_ = 0;
@@ -518,7 +520,7 @@ void Player::RenderFrame() {
 // and ends up in the window's framebuffer.
 void Player::DrawScene(int dw, int dh) {
   const QualityLevel& q = QualitySettings::current();
-  const float rs = Clamp(q.resolutionScale, 0.25f, 1.0f);
+  const float rs = Clamp(q.resolutionScale * renderScale_.scale(), 0.25f, 1.0f);
   const int sw = std::max(1, int(std::lround(float(dw) * rs)));
   const int sh = std::max(1, int(std::lround(float(dh) * rs)));
   // Multisampling on a GPU; a software renderer smooths edges in the post pass instead, since
@@ -573,8 +575,10 @@ void Player::DrawStats(int w, int h) {
   double last = recentMs_.empty() ? 0 : recentMs_.back();
   double median = Percentile(recentMs_, 0.5), p99 = Percentile(recentMs_, 0.99);
   const QualityLevel& q = QualitySettings::current();
-  std::snprintf(text, sizeof text, "%.1f ms  (median %.1f, p99 %.1f)  %.0f fps  %d draws  %s", last,
-                median, p99, median > 0 ? 1000.0 / median : 0.0, lastDrawCalls_, q.name.c_str());
+  std::snprintf(text, sizeof text,
+                "%.1f ms  (median %.1f, p99 %.1f)  %.0f fps  %d draws  %s  view %.0f %%", last,
+                median, p99, median > 0 ? 1000.0 / median : 0.0, lastDrawCalls_, q.name.c_str(),
+                renderScale_.scale() * 100.0);
   float px = std::max(12.0f, 16.0f * UiLayout::CanvasScale({1280, 720}, {float(w), float(h)}));
   Vec2 m = ui_.Measure(text, px);
   UiRect box{6, float(h) - m.y - 14, m.x + 16, m.y + 8};
@@ -634,6 +638,8 @@ int Player::Run() {
     const double frameEnd = Now();
     ++frames_;
     double ms = (frameEnd - frameStart) * 1000.0;
+    // Measured frames keep the quality asked for, so figures compare.
+    if (o_.benchFrames <= 0) renderScale_.Update(ms, 1000.0 / 60.0);
     recentMs_.push_back(ms);
     if (recentMs_.size() > 120) recentMs_.erase(recentMs_.begin());
     if (firstFrameMs_ < 0) {
