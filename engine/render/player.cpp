@@ -638,8 +638,9 @@ int Player::Run() {
     const double frameEnd = Now();
     ++frames_;
     double ms = (frameEnd - frameStart) * 1000.0;
-    // Measured frames keep the quality asked for, so figures compare.
-    if (o_.benchFrames <= 0) renderScale_.Update(ms, 1000.0 / 60.0);
+    // Measured frames, screenshots and fixed-step tests keep the quality asked for.
+    if (o_.benchFrames <= 0 && o_.screenshotPath.empty() && o_.fixedStep <= 0)
+      renderScale_.Update(ms, 1000.0 / 60.0);
     recentMs_.push_back(ms);
     if (recentMs_.size() > 120) recentMs_.erase(recentMs_.begin());
     if (firstFrameMs_ < 0) {
