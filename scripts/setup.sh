@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core
   libepoxy-dev libpng-dev libfmt-dev libcli11-dev
   librecast-dev libcpp-httplib-dev
+  clang libclang-rt-14-dev
   desktop-file-utils appstream librsvg2-bin dpkg-dev file
   xvfb xauth libgl1-mesa-dri
 )
