@@ -6,8 +6,8 @@ set -euo pipefail
 src="$1"
 command -v clang++ >/dev/null || { echo "clang++ not found: skipped"; exit 77; }
 cd "$src"
-# Half the machine: the rest of the suite runs beside this build.
-jobs=$(( $(nproc) / 2 > 0 ? $(nproc) / 2 : 1 ))
+# A quarter of the machine: the rest of the suite runs beside this build.
+jobs=$(( $(nproc) / 4 > 0 ? $(nproc) / 4 : 1 ))
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"
 for corpus in fuzz/corpus/*/; do
