@@ -10,6 +10,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/navigation/nav_mesh.h"
+#include "engine/net/http.h"
 #include "engine/run_log.h"
 #include "engine/store/store.h"
 #include "engine/xdg.h"
@@ -139,6 +140,8 @@ int main(int argc, char** argv) {
 #endif
     }
   }
+  // Downloads still going are dropped: the exit waits for no server.
+  engine::HttpRequest::CancelAll();
   // Objects go before the store closes, so nothing writes into a closed store.
   engine::ResetAll();
   engine::Store::Close();

@@ -1,7 +1,11 @@
 #pragma once
 // A small HTTP server on 127.0.0.1 that a test starts for itself (cpp-httplib), on a port the
 // system picks. Handlers run on the server's threads; the counters are safe to read from the test.
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <map>
@@ -71,6 +75,36 @@ class LoopbackServer {
   std::mutex lock_;
   std::map<std::string, Answer> answers_;
   std::map<std::string, int> hits_;
+};
+
+// A TCP port on 127.0.0.1 that takes connections and never answers: the kernel completes the
+// handshake from the listen backlog, nothing ever reads the request.
+class StalledServer {
+ public:
+  StalledServer() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&a), len) == 0 &&
+        ::listen(fd_, 64) == 0 && ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+      port_ = ntohs(a.sin_port);
+  }
+  ~StalledServer() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  StalledServer(const StalledServer&) = delete;
+  StalledServer& operator=(const StalledServer&) = delete;
+
+  int port() const { return port_; }
+  std::string url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
 };
 
 }  // namespace testsupport

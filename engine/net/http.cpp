@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <condition_variable>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -31,56 +31,54 @@ namespace {
 
 struct Job {
   std::shared_ptr<HttpRequest> request;
-  size_t maxBytes;
-  long timeoutSeconds;
+  std::uint64_t id = 0;
+  std::string url;
+  size_t maxBytes = 0;
+  long timeoutSeconds = 0;
   // Filled on the worker, copied into the request on the main thread.
   std::string error, body;
   long status = 0;
-};
-
-struct Sink {
-  std::string* body;
-  size_t maxBytes;
   bool tooLarge = false;
+  char message[CURL_ERROR_SIZE] = {};
 };
 
 size_t Write(char* data, size_t size, size_t count, void* user) {
-  auto* sink = static_cast<Sink*>(user);
+  auto* job = static_cast<Job*>(user);
   size_t n = size * count;
-  if (sink->body->size() + n > sink->maxBytes) {
-    sink->tooLarge = true;
+  if (job->body.size() + n > job->maxBytes) {
+    job->tooLarge = true;
     return 0;  // stops the transfer
   }
-  sink->body->append(data, n);
+  job->body.append(data, n);
   return n;
 }
 
-void Fetch(Job& job) {
+CURL* Prepare(Job& job) {
   CURL* curl = curl_easy_init();
-  if (!curl) {
-    job.error = "cannot start a download";
-    return;
-  }
-  Sink sink{&job.body, job.maxBytes};
-  char message[CURL_ERROR_SIZE] = {};
-  curl_easy_setopt(curl, CURLOPT_URL, job.request->url().c_str());
+  if (!curl) return nullptr;
+  curl_easy_setopt(curl, CURLOPT_URL, job.url.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT, job.timeoutSeconds);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  // Requests are few and far between: no connection is kept open for a next one.
+  curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
   curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(job.maxBytes));
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Write);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
-  CURLcode rc = curl_easy_perform(curl);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &job);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, job.message);
+  curl_easy_setopt(curl, CURLOPT_PRIVATE, &job);
+  return curl;
+}
+
+void Conclude(Job& job, CURL* curl, CURLcode rc) {
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &job.status);
-  curl_easy_cleanup(curl);
-  if (sink.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
+  if (job.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
     job.error = "the answer is larger than " + std::to_string(job.maxBytes) + " bytes";
   } else if (rc != CURLE_OK) {
-    job.error = message[0] ? message : curl_easy_strerror(rc);
+    job.error = job.message[0] ? job.message : curl_easy_strerror(rc);
   } else if (job.status >= 400) {
     job.error = "HTTP " + std::to_string(job.status);
   }
@@ -89,49 +87,98 @@ void Fetch(Job& job) {
 
 }  // namespace
 
-// One worker thread for the whole run, started by the first request.
+// One worker thread for the whole run, started by the first request. It drives every transfer
+// at once through one curl multi handle and sleeps in curl's poll, which a new request, a
+// cancel or the end of the run wakes.
 struct HttpWorker {
   std::mutex lock;
-  std::condition_variable wake;
+  // Under `lock`: handed between the threads.
   std::deque<std::shared_ptr<Job>> queue;
+  std::vector<std::uint64_t> cancelled;
   std::vector<std::shared_ptr<Job>> finished;
-  int inFlight = 0;
-  std::thread thread;
   bool stopping = false;
+  // Main thread only: requests not yet done, by id.
+  std::map<std::uint64_t, std::weak_ptr<HttpRequest>> open;
+  std::uint64_t nextId = 1;
 
+  CURLM* multi = nullptr;
+  std::thread thread;
+
+  static inline bool started = false;
   static HttpWorker& Get() {
     static HttpWorker w;
     return w;
   }
 
   HttpWorker() {
+    started = true;
     curl_global_init(CURL_GLOBAL_DEFAULT);
+    multi = curl_multi_init();
     thread = std::thread([this] { Run(); });
     AddServicePoller("http", [this] { Deliver(); });
   }
+  // The end of the run: transfers still going are dropped, so exit never waits for a server.
   ~HttpWorker() {
     {
       std::lock_guard<std::mutex> g(lock);
       stopping = true;
     }
-    wake.notify_all();
+    curl_multi_wakeup(multi);
     if (thread.joinable()) thread.join();
+    curl_multi_cleanup(multi);
   }
 
   void Run() {
+    std::map<std::uint64_t, std::pair<CURL*, std::shared_ptr<Job>>> active;
+    auto drop = [&](auto it) {
+      curl_multi_remove_handle(multi, it->second.first);
+      curl_easy_cleanup(it->second.first);
+      return active.erase(it);
+    };
     for (;;) {
-      std::shared_ptr<Job> job;
+      std::deque<std::shared_ptr<Job>> incoming;
+      std::vector<std::uint64_t> cancels;
       {
-        std::unique_lock<std::mutex> g(lock);
-        wake.wait(g, [&] { return stopping || !queue.empty(); });
-        if (stopping) return;
-        job = queue.front();
-        queue.pop_front();
+        std::lock_guard<std::mutex> g(lock);
+        if (stopping) break;
+        incoming.swap(queue);
+        cancels.swap(cancelled);
       }
-      Fetch(*job);
-      std::lock_guard<std::mutex> g(lock);
-      finished.push_back(job);
+      std::vector<std::shared_ptr<Job>> done;
+      for (auto& job : incoming) {
+        CURL* curl = Prepare(*job);
+        if (!curl || curl_multi_add_handle(multi, curl) != CURLM_OK) {
+          if (curl) curl_easy_cleanup(curl);
+          job->error = "cannot start a download";
+          done.push_back(job);
+          continue;
+        }
+        active.emplace(job->id, std::pair{curl, job});
+      }
+      // A cancel always follows its request into `queue`, so its transfer is active by now
+      // unless it has already ended.
+      for (std::uint64_t id : cancels)
+        if (auto it = active.find(id); it != active.end()) drop(it);
+      int running = 0;
+      curl_multi_perform(multi, &running);
+      int left = 0;
+      while (CURLMsg* m = curl_multi_info_read(multi, &left)) {
+        if (m->msg != CURLMSG_DONE) continue;
+        Job* raw = nullptr;
+        curl_easy_getinfo(m->easy_handle, CURLINFO_PRIVATE, &raw);
+        auto it = raw ? active.find(raw->id) : active.end();
+        if (it == active.end()) continue;
+        Conclude(*it->second.second, m->easy_handle, m->data.result);
+        done.push_back(it->second.second);
+        drop(it);
+      }
+      if (!done.empty()) {
+        std::lock_guard<std::mutex> g(lock);
+        for (auto& job : done) finished.push_back(std::move(job));
+      }
+      curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
+    while (!active.empty()) drop(active.begin());
   }
 
   // Main thread: answers that came in since the last frame.
@@ -140,10 +187,11 @@ struct HttpWorker {
     {
       std::lock_guard<std::mutex> g(lock);
       ready.swap(finished);
-      inFlight -= int(ready.size());
     }
     for (auto& job : ready) {
       HttpRequest& r = *job->request;
+      if (r.done_) continue;  // cancelled while it was on its way
+      open.erase(r.id_);
       r.error_ = std::move(job->error);
       r.body_ = std::move(job->body);
       r.status_ = job->status;
@@ -155,20 +203,37 @@ struct HttpWorker {
       }
     }
   }
+
+  void Cancel(HttpRequest& r) {
+    if (r.done_) return;
+    r.done_ = true;
+    r.error_ = "cancelled";
+    r.body_.clear();
+    r.callback_ = {};
+    open.erase(r.id_);
+    {
+      std::lock_guard<std::mutex> g(lock);
+      cancelled.push_back(r.id_);
+    }
+    curl_multi_wakeup(multi);
+  }
 };
 
 std::shared_ptr<HttpRequest> HttpRequest::Get(std::string url, Callback done) {
+  HttpWorker& w = HttpWorker::Get();
   auto r = std::make_shared<HttpRequest>();
+  r->id_ = w.nextId++;
   r->url_ = std::move(url);
   r->callback_ = std::move(done);
   auto job = std::make_shared<Job>();
   job->request = r;
+  job->id = r->id_;
+  job->url = r->url_;
   long long maxBytes = Settings::Get().GetInt("http.max_bytes", 8 << 20);
   job->maxBytes = size_t(std::max(1LL, maxBytes));
   job->timeoutSeconds = std::max(1L, long(Settings::Get().GetFloat("http.timeout_s", 15)));
-  HttpWorker& w = HttpWorker::Get();
+  w.open[r->id_] = r;
   std::lock_guard<std::mutex> g(w.lock);
-  ++w.inFlight;
   if (!IsWebAddress(r->url_)) {
     // Refused here, still answered in a later frame like any other failure.
     job->error = "only http and https addresses are fetched: '" + r->url_ + "'";
@@ -176,14 +241,27 @@ std::shared_ptr<HttpRequest> HttpRequest::Get(std::string url, Callback done) {
     return r;
   }
   w.queue.push_back(job);
-  w.wake.notify_one();
+  curl_multi_wakeup(w.multi);
   return r;
 }
 
-int HttpRequest::pending() {
+void HttpRequest::Cancel() {
+  HttpWorker::Get().Cancel(*this);
+}
+
+void HttpRequest::CancelAll() {
+  if (!HttpWorker::started) return;  // nothing was ever asked
   HttpWorker& w = HttpWorker::Get();
-  std::lock_guard<std::mutex> g(w.lock);
-  return w.inFlight;
+  // Every request not yet done is held by its job, whether or not its caller kept it.
+  std::vector<std::shared_ptr<HttpRequest>> live;
+  for (auto& [id, weak] : w.open)
+    if (auto r = weak.lock()) live.push_back(std::move(r));
+  for (auto& r : live) r->Cancel();
+  w.open.clear();
+}
+
+int HttpRequest::pending() {
+  return int(HttpWorker::Get().open.size());
 }
 
 bool HttpRequest::WaitForAnswer(int maxMs) {

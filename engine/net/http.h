@@ -1,6 +1,7 @@
 #pragma once
 // HTTP GET on a worker thread (libcurl). The answer is handed to the main thread by the frame's
 // service poll, so `isDone` turns true, and the callback runs, in a frame after the request.
+// Transfers run side by side, so one that stalls holds up no other, and each can be cancelled.
 // Only http and https are fetched (redirects included). Settings: "http.max_bytes" (a body past
 // it is refused, default 8 MiB) and "http.timeout_s" (whole request, default 15).
 #include <cstdint>
@@ -20,20 +21,27 @@ class HttpRequest {
   const std::string& url() const { return url_; }
   bool isDone() const { return done_; }
   // Empty on success; else what went wrong (no connection, an HTTP status of 400 or more, too
-  // large, a refused scheme).
+  // large, a refused scheme, "cancelled").
   const std::string& error() const { return error_; }
   long responseCode() const { return status_; }
   const std::string& text() const { return body_; }
   std::vector<std::uint8_t> data() const { return {body_.begin(), body_.end()}; }
 
+  // Main thread: stops the transfer. The request is done at once with the error "cancelled" and
+  // its callback never runs. Nothing happens to a request that is already done.
+  void Cancel();
+  // Cancels every request not yet done (the game quits: nothing waits for the network).
+  static void CancelAll();
+
   // Tests: runs the service poll until this request is answered or `maxMs` of real time passed.
   bool WaitForAnswer(int maxMs);
 
-  // Requests still on the worker (for tests and clean shutdown).
+  // Requests not yet done.
   static int pending();
 
  private:
   friend struct HttpWorker;
+  std::uint64_t id_ = 0;
   std::string url_;
   Callback callback_;
   std::string error_;

@@ -73,6 +73,44 @@ TEST_F(Net, GetRefusesOtherSchemesTooLargeAnswersAndDeadServers) {
   }
 }
 
+TEST_F(Net, AStalledTransferHoldsUpNoOtherAndIsCancelledAtOnce) {
+  testsupport::StalledServer stalled;
+  testsupport::LoopbackServer server;
+  server.Serve("/doc.json", "fresh");
+  engine::Settings::Get().Set("http.timeout_s", 120);
+  int calls = 0;
+  auto hung = engine::HttpRequest::Get(stalled.url("/remote.json"),
+                                       [&](const engine::HttpRequest&) { ++calls; });
+  auto doc = engine::HttpRequest::Get(server.url("/doc.json"));
+  ASSERT_TRUE(doc->WaitForAnswer(5000)) << "the stalled transfer held up the one after it";
+  EXPECT_EQ(doc->text(), "fresh");
+  EXPECT_FALSE(hung->isDone());
+  EXPECT_EQ(engine::HttpRequest::pending(), 1);
+
+  hung->Cancel();
+  EXPECT_TRUE(hung->isDone());
+  EXPECT_EQ(hung->error(), "cancelled");
+  EXPECT_EQ(engine::HttpRequest::pending(), 0);
+  // Cancelling quits at once, and a second cancel or a request answered later changes nothing.
+  hung->Cancel();
+  auto after = engine::HttpRequest::Get(server.url("/doc.json"));
+  ASSERT_TRUE(after->WaitForAnswer(5000));
+  EXPECT_EQ(calls, 0) << "a cancelled request never calls back";
+
+  // Quitting: every open request is cancelled, held or not, and none calls back.
+  auto held =
+      engine::HttpRequest::Get(stalled.url("/a"), [&](const engine::HttpRequest&) { ++calls; });
+  engine::HttpRequest::Get(stalled.url("/b"), [&](const engine::HttpRequest&) { ++calls; });
+  engine::HttpRequest::Get(server.url("/doc.json"), [&](const engine::HttpRequest&) { ++calls; });
+  engine::HttpRequest::CancelAll();
+  EXPECT_TRUE(held->isDone());
+  EXPECT_EQ(held->error(), "cancelled");
+  EXPECT_EQ(engine::HttpRequest::pending(), 0);
+  auto last = engine::HttpRequest::Get(server.url("/doc.json"));
+  ASSERT_TRUE(last->WaitForAnswer(5000));
+  EXPECT_EQ(calls, 0);
+}
+
 TEST_F(Net, RealPingToLoopbackAnswers) {
   engine::Ping ping("127.0.0.1");
   if (ping.method() == engine::Ping::Method::None)
