@@ -1,14 +1,17 @@
 // The commands of scenario scripts (the checks are in script_checks.cpp) and the table machinery.
 #include "app/script_commands.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <thread>
 
 #include "app/script.h"
 #include "app/script_text.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/log.h"
+#include "engine/net/http.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/random.h"
@@ -197,6 +200,19 @@ void Until(ScriptRunner& r, const ScriptArgs& a) {
   Fail("'" + a[0] + "' did not become " + a[1] + " within " + a[2] + " s");
 }
 
+// Downloads answer in real time, not in frames: runs frames until none has been pending for ten
+// frames in a row (a routine that starts the next one has had its chance).
+void WaitDownloads(ScriptRunner& r, const ScriptArgs& a) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(a.Number(0));
+  for (int idle = 0; idle < 10;) {
+    if (std::chrono::steady_clock::now() > until)
+      Fail("downloads still going after " + a[0] + " s");
+    r.RunFrames(1);
+    idle = engine::HttpRequest::pending() == 0 ? idle + 1 : 0;
+    if (idle == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 void Press(ScriptRunner&, const ScriptArgs& a) {
   GameObject* g = a.Object(0);
   auto* b = g->GetComponent<engine::Button>();
@@ -365,6 +381,7 @@ const ScriptCommand kRunCommands[] = {
      {Number("S", 0, kMaxSeconds)},
      [](ScriptRunner& r, const ScriptArgs& a) { r.RunSeconds(a.Number(0)); }},
     {"until", {Word("PATH"), Word("active|inactive"), Number("MAXSECONDS", 0, kMaxSeconds)}, Until},
+    {"wait-downloads", {Number("MAXSECONDS", 0, kMaxSeconds)}, WaitDownloads},
     {"press", {Word("PATH")}, Press},
     {"slider", {Word("PATH"), Number("VALUE", -kAnyNumber, kAnyNumber)}, MoveSlider},
     {"call", {Word("PATH#Type"), Word("OPERATION"), Word("ARG")}, Call, 1},

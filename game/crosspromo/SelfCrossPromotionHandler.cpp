@@ -1,7 +1,6 @@
 #include "game/crosspromo/SelfCrossPromotionHandler.h"
 
 #include <climits>
-#include <fstream>
 
 #include "engine/engine.h"
 #include "engine/image_decode.h"
@@ -13,6 +12,7 @@
 #include "engine/registry.h"
 #include "engine/safe_file.h"
 #include "engine/settings.h"
+#include "game/crosspromo/CrossPromoIconIndex.h"
 #include "game/crosspromo/SelfCrossPromoUtils.h"
 
 namespace game {
@@ -61,10 +61,14 @@ void SelfCrossPromotionHandler::Start() {
   configFileUrl = engine::Settings::Get().GetString("crosspromo.descriptor_url", configFileUrl);
   if (Utils::ConfigFileExists()) {
     loadConfig();
-    StartCoroutine(updateUI(false));
-  } else {
-    checkForUpdates();
+    // A cache that cannot be read counts as none: the page downloads the catalogue.
+    if (!_currentDesc)
+      engine::LogWarning("SelfCrossPromo: the cached catalogue cannot be read; downloading it");
   }
+  if (_currentDesc)
+    StartCoroutine(updateUI(false));
+  else
+    checkForUpdates();
   Info("SelfCrossPromo: data path: " + Utils::GetSettingsFilePath().string());
 }
 
@@ -157,10 +161,13 @@ engine::Routine SelfCrossPromotionHandler::updateMoreAppsPage(std::string text) 
       co_return;
     }
     int oldCount = _currentDesc ? _currentDesc->AppsCount : 0;
+    CrossPromoIconIndex icons = CrossPromoIconIndex::Load();
     for (int i = downloaded->AppsCount; i < oldCount; ++i) {
       std::error_code ec;
       std::filesystem::remove(Utils::GetImagePath(i), ec);
+      icons.Erase(i);
     }
+    icons.Save();
     forceReplace = true;
   } else {
     Info("SelfCrossPromo: First time file load");
@@ -176,8 +183,8 @@ engine::Routine SelfCrossPromotionHandler::updateUI(bool forceReplace) {
     co_return;
   }
   for (int i = 0; i < _currentDesc->AppsCount; ++i) {
-    std::error_code ec;
-    if (!forceReplace && std::filesystem::exists(Utils::GetImagePath(i), ec)) continue;
+    // Besides a missing icon, one fetched for another catalogue or damaged on disk is fetched.
+    if (!forceReplace && IconIsCurrent(i)) continue;
     RoutineWithData fetch(this, downloadImage(i));
     fetch.result = co_await fetch.coroutine;
     const bool* ok = std::any_cast<bool>(&fetch.result);
@@ -197,7 +204,9 @@ engine::Routine SelfCrossPromotionHandler::updateUI(bool forceReplace) {
       if (closeBtn) closeBtn->SetActive(true);
       if (PromoImage) {
         PromoImage->SetEnabled(true);
-        PromoImage->sprite = Utils::GetSprite(randomNumberofApps);
+        // Never another app's picture under this app's store link: a stale icon shows nothing.
+        PromoImage->sprite =
+            IconIsCurrent(randomNumberofApps) ? Utils::GetSprite(randomNumberofApps) : nullptr;
       }
     }
     if (PlayBtn) PlayBtn->onClick.push_back(getBtnAction(id));
@@ -223,22 +232,46 @@ engine::Routine SelfCrossPromotionHandler::downloadImage(int index) {
   if (error.empty() && request->text().size() > Utils::MaxIconBytes())
     error = "the icon is larger than " + std::to_string(Utils::MaxIconBytes()) + " bytes";
   if (error.empty()) {
-    // An image past the size caps is refused like a failed download; bytes that are no image
-    // this decoder reads are kept as they came (the page then shows no sprite and says why).
+    // Bytes that are no image this game reads, or one past the size caps, are refused like a
+    // failed download, so the next filling asks again.
     engine::DecodedImage image;
     std::string why;
     const std::string& body = request->text();
     if (!engine::DecodeImage({body.begin(), body.end()}, Utils::MaxIconSide(), Utils::MaxIconSide(),
-                             image, why) &&
-        why.find("larger than") != std::string::npos)
-      error = "the icon is an " + why;
+                             image, why))
+      error = "the icon cannot be shown: " + why;
   }
+  if (!_currentDesc || index >= int(_currentDesc->Items.size()) ||
+      _currentDesc->Items[std::size_t(index)].IconUrl != url)
+    error = "the catalogue changed during the download";
   if (!error.empty()) {
     engine::LogError("SelfCrossPromo: WWW error: " + error);
+    // A file left from another catalogue would stand in for this app's icon: gone, so the next
+    // filling fetches it.
+    std::error_code ec;
+    if (!IconIsCurrent(index)) std::filesystem::remove(Utils::GetImagePath(index), ec);
     co_yield false;
     co_return;
   }
-  co_yield Utils::WriteFileAtomically(Utils::GetImagePath(index), request->text());
+  // The record follows the icon: a kill between the two leaves an icon that is fetched again.
+  if (!Utils::WriteFileAtomically(Utils::GetImagePath(index), request->text())) {
+    co_yield false;
+    co_return;
+  }
+  CrossPromoIconIndex icons = CrossPromoIconIndex::Load();
+  icons.Set(index, _currentDesc->Version, url);
+  co_yield icons.Save();
+}
+
+bool SelfCrossPromotionHandler::IconIsCurrent(int index) const {
+  if (!_currentDesc || index < 0 || index >= int(_currentDesc->Items.size())) return false;
+  const AppItem& item = _currentDesc->Items[std::size_t(index)];
+  if (!CrossPromoIconIndex::Load().Matches(index, _currentDesc->Version, item.IconUrl))
+    return false;
+  std::error_code ec;
+  if (!std::filesystem::exists(Utils::GetImagePath(index), ec)) return false;
+  // Damaged on disk: the decoder says so (and the line names the file).
+  return Utils::LoadPNG(Utils::GetImagePath(index)) != nullptr;
 }
 
 engine::Binding SelfCrossPromotionHandler::getBtnAction(const std::string& appId) {

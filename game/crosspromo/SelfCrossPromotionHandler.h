@@ -57,6 +57,9 @@ class SelfCrossPromotionHandler : public engine::Component {
 
  private:
   void Info(const std::string& text) const;
+  // The icon file of `index` was fetched for the descriptor in use (its version and address)
+  // and decodes.
+  bool IconIsCurrent(int index) const;
 };
 
 }  // namespace game

@@ -168,7 +168,14 @@ TEST_F(HostileFiles, EachIsRefusedOrSurvivedWithAMessageThatSaysWhatHappened) {
   // What the links planted in the folders lead to; none of it may change.
   testsupport::LoopbackServer server;
   server.Serve("/remote.json", R"({"AdPriority0": 2})");
-  server.Serve("/icon0.png", "icon bytes");
+  // A real 1 x 1 PNG: an icon that is no image is refused and never written.
+  server.Serve("/icon0.png",
+               std::string("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52"
+                           "\x00\x00\x00\x01\x00\x00\x00\x01\x08\x06\x00\x00\x00\x1f"
+                           "\x15\xc4\x89\x00\x00\x00\x0d\x49\x44\x41\x54\x78\x9c\x63"
+                           "\x38\x21\x27\xf7\x1f\x00\x04\xba\x02\x04\x3e\x57\x1f\xc7"
+                           "\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+                           70));
   server.Serve("/promo.json", R"({"Version": 3, "AppsList-Android": [{"AppTitle": "A", "Id": "a",
                                   "IconUrl": ")" +
                                   server.url("/icon0.png") + R"("}]})");
@@ -355,7 +362,7 @@ TEST_F(HostileFiles, EachIsRefusedOrSurvivedWithAMessageThatSaysWhatHappened) {
              "slider /MenuCanvas/SettingsPanel/Window/Music 0.3\nseconds 1\n"
              "load 2\nseconds 1\n"
              "expect file-contains remote_config.json \"AdPriority0\"\n"
-             "expect file-contains SelfCrossPromo_0.png \"icon bytes\"\n"
+             "expect file-contains SelfCrossPromo_0.png \"IHDR\"\n"
              "expect file-contains analytics.jsonl \"progression\"\n");
          fs::create_directories(d / "data");
          for (const char* name : {"config.json.bak", "config.json.tmp",
@@ -381,6 +388,8 @@ TEST_F(HostileFiles, EachIsRefusedOrSurvivedWithAMessageThatSaysWhatHappened) {
          Write(d / "data" / "remote_config.json", R"({"AdPriority0": 1})");
          Write(d / "data" / "Tolvan_SelfCrossPromo.json", R"({"AppsList-Android": [{"Id": "a"}]})");
          Write(d / "data" / "SelfCrossPromo_0.png", "eighteen bytes....");
+         // Recorded as fetched for this catalogue, so the cached icon is read.
+         Write(d / "data" / "SelfCrossPromo_icons.json", R"({"0": {"Version": 0, "IconUrl": ""}})");
          Launch r = settingsRun(d,
                                 R"({"remote_config.max_bytes": 2147483647,
                                     "crosspromo.max_icon_bytes": 2147483647,

@@ -17,6 +17,7 @@
 #include "engine/settings.h"
 #include "engine/store/store.h"
 #include "engine/ui/widgets.h"
+#include "game/crosspromo/CrossPromoIconIndex.h"
 #include "game/crosspromo/SelfCrossPromoUtils.h"
 #include "game/crosspromo/SelfCrossPromotionHandler.h"
 #include "tests/loopback_server.h"
@@ -39,6 +40,9 @@ const std::string kPng4(
     "\x27\xf7\x1f\x19\x33\x90\x2e\x00\x00\x41\xb8\x20\x31\xfb\x35\x7b\x66\x00\x00\x00\x00\x49\x45"
     "\x4e\x44\xae\x42\x60\x82",
     75);
+
+// What a cached icon holds before a test fetches anything: a real image, unlike what is served.
+const std::string& kOld = kPng4;
 
 class CrossPromo : public ::testing::Test {
  protected:
@@ -65,10 +69,16 @@ class CrossPromo : public ::testing::Test {
               R"(", "Id": "app)" + std::to_string(i) + R"("})";
     return R"({"Version": )" + std::to_string(version) + R"(, "AppsList-Android": [)" + list + "]}";
   }
-  void Cache(const std::string& text, int icons) {
-    std::ofstream(Utils::GetSettingsFilePath(), std::ios::binary) << text;
-    for (int i = 0; i < icons; ++i)
-      std::ofstream(Utils::GetImagePath(i), std::ios::binary) << "old";
+  // A cache as a clean run leaves it: the descriptor and `icons` icons (kOld), each recorded
+  // for the descriptor it was fetched for.
+  void Cache(int version, int apps, int icons) {
+    std::ofstream(Utils::GetSettingsFilePath(), std::ios::binary) << Descriptor(version, apps);
+    CrossPromoIconIndex index;
+    for (int i = 0; i < icons; ++i) {
+      std::ofstream(Utils::GetImagePath(i), std::ios::binary) << kOld;
+      index.Set(i, version, server.url("/icon" + std::to_string(i) + ".png"));
+    }
+    ASSERT_TRUE(index.Save());
   }
   static std::string Read(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -143,13 +153,13 @@ TEST_F(CrossPromo, TheSameVersionTouchesNothingAndSaysSoOnlyWithLogOn) {
   for (bool logOn : {true, false}) {
     SCOPED_TRACE(logOn);
     SelfCrossPromotionHandler::_updatesChecked = false;
-    Cache(Descriptor(5, 5), 5);
+    Cache(5, 5, 5);
     server.Serve("/promo.json", Descriptor(5, 2));
     engine::LogCapture log;
     MakePage(logOn);
     Settle();
     EXPECT_EQ(Read(Utils::GetSettingsFilePath()), Descriptor(5, 5));
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(Read(Utils::GetImagePath(i)), "old");
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(Read(Utils::GetImagePath(i)), kOld);
     EXPECT_EQ(log.Contains("SelfCrossPromo: Downloaded version is not new."), logOn);
     if (!logOn) {
       for (auto& l : log.lines()) EXPECT_NE(l.level, engine::LogLevel::Info) << l.text;
@@ -159,7 +169,7 @@ TEST_F(CrossPromo, TheSameVersionTouchesNothingAndSaysSoOnlyWithLogOn) {
 }
 
 TEST_F(CrossPromo, ANewerVersionWithFewerAppsReplacesCacheAndIcons) {
-  Cache(Descriptor(5, 5), 5);
+  Cache(5, 5, 5);
   server.Serve("/promo.json", Descriptor(6, 3));
   Page p = MakePage();
   Settle();
@@ -183,7 +193,7 @@ TEST_F(CrossPromo, AFailedOrUnreadableDownloadLeavesTheCache) {
                            std::string(R"({"Version": 6, "AppsList-Android": {}})")}) {
     SCOPED_TRACE(body);
     SelfCrossPromotionHandler::_updatesChecked = false;
-    Cache(Descriptor(5, 2), 2);
+    Cache(5, 2, 2);
     server.Serve("/promo.json", body);
     engine::LogCapture log;
     MakePage();
@@ -216,6 +226,92 @@ TEST_F(CrossPromo, AFailedIconIsFetchedAgainOnTheNextFilling) {
   EXPECT_EQ(server.hits("/icon0.png"), 1);
   EXPECT_EQ(server.hits("/icon1.png"), 2);
   EXPECT_EQ(server.hits("/promo.json"), 1);
+}
+
+TEST_F(CrossPromo, AnIconNotFetchedForTheCachedCatalogueIsFetchedAgainAndNeverShown) {
+  // Icon 0 of a cached version 6 with one app, in each way a run can leave it.
+  struct Case {
+    const char* what;
+    std::function<void()> leave;
+  } cases[] = {
+      {"left from version 5 (its download for 6 failed)",
+       [&] {
+         CrossPromoIconIndex i;
+         i.Set(0, 5, server.url("/icon0.png"));
+         i.Save();
+       }},
+      {"fetched for another address under version 6",
+       [&] {
+         CrossPromoIconIndex i;
+         i.Set(0, 6, server.url("/elsewhere.png"));
+         i.Save();
+       }},
+      {"written but not recorded (killed between the two)",
+       [] { std::filesystem::remove(CrossPromoIconIndex::Path()); }},
+      {"recorded, then damaged on disk",
+       [] { std::ofstream(Utils::GetImagePath(0), std::ios::binary) << kPng1.substr(0, 40); }},
+      {"recorded, file gone", [] { std::filesystem::remove(Utils::GetImagePath(0)); }},
+      {"records unreadable",
+       [] { std::ofstream(CrossPromoIconIndex::Path(), std::ios::binary) << "{\"0\": [}"; }},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (bool serverAnswers : {false, true}) {
+      SCOPED_TRACE(serverAnswers);
+      SelfCrossPromotionHandler::_updatesChecked = false;
+      Cache(6, 1, 1);
+      c.leave();
+      server.Serve("/promo.json", Descriptor(6, 1));  // not new: only the cache's icons matter
+      server.Serve("/icon0.png", kPng1, serverAnswers ? 200 : 404);
+      int before = server.hits("/icon0.png");
+      Page p = MakePage();
+      Settle();
+      EXPECT_EQ(server.hits("/icon0.png"), before + 1);
+      if (serverAnswers) {
+        EXPECT_EQ(Read(Utils::GetImagePath(0)), kPng1);
+        ASSERT_TRUE(p.image->sprite);
+        EXPECT_EQ(p.image->sprite->width, 1) << "the fetched icon, not the cached one";
+        EXPECT_TRUE(CrossPromoIconIndex::Load().Matches(0, 6, server.url("/icon0.png")));
+      } else {
+        EXPECT_FALSE(p.image->sprite) << "an icon not fetched for this catalogue is not shown";
+        EXPECT_FALSE(std::filesystem::exists(Utils::GetImagePath(0)));
+      }
+    }
+  }
+}
+
+TEST_F(CrossPromo, AnIconThatIsNoImageIsRefusedAndAskedForAgain) {
+  server.Serve("/icon0.png", "<html>moved</html>");
+  server.Serve("/promo.json", Descriptor(3, 1));
+  engine::LogCapture log;
+  MakePage();
+  Settle();
+  EXPECT_FALSE(std::filesystem::exists(Utils::GetImagePath(0)));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "SelfCrossPromo: WWW error: the icon cannot"));
+  server.Serve("/icon0.png", kPng1);
+  Page p = MakePage();
+  Settle();
+  EXPECT_EQ(Read(Utils::GetImagePath(0)), kPng1);
+  EXPECT_TRUE(p.image->sprite);
+}
+
+TEST_F(CrossPromo, AnUnreadableCacheCountsAsNone) {
+  for (std::string cached : {std::string(R"({"Version": 5, "AppsList-Andr)"),
+                             std::string("\xff\xfe"), std::string(R"({"Version": "5"})")}) {
+    SCOPED_TRACE(cached);
+    SelfCrossPromotionHandler::_updatesChecked = true;  // an earlier page of the run checked
+    std::ofstream(Utils::GetSettingsFilePath(), std::ios::binary) << cached;
+    server.Serve("/promo.json", Descriptor(5, 1));
+    int before = server.hits("/promo.json");
+    engine::LogCapture log;
+    Page p = MakePage();
+    Settle();
+    EXPECT_EQ(server.hits("/promo.json"), before + 1);
+    EXPECT_EQ(Read(Utils::GetSettingsFilePath()), Descriptor(5, 1));
+    EXPECT_TRUE(p.image->sprite);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "cached catalogue cannot be read"));
+    std::filesystem::remove(Utils::GetSettingsFilePath());
+  }
 }
 
 TEST_F(CrossPromo, TheOwnAppPickHidesTheCloseControl) {
