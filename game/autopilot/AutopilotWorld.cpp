@@ -6,6 +6,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "game/autopilot/AutopilotRoute.h"
+#include "game/mission/DrivenVehicle.h"
 #include "packages/vehicle/ActivePlayerVehicle.h"
 
 namespace game::autopilot {
@@ -22,12 +23,6 @@ Vec3 FlatForward(const engine::Transform& t) {
 }
 
 namespace {
-bool Drivable(vehicle::CarController* c) {
-  if (!c || !c->isActiveAndEnabled() || !c->playerControlled) return false;
-  engine::Rigidbody* rb = c->rigidbody();
-  return rb && rb->isActiveAndEnabled() && !rb->isKinematic;
-}
-
 // What the autopilot looks up every frame, gathered again only when the tree changes (objects
 // or components added, destroyed or moved): walking the whole tree for each question cost most
 // of a level's frame. Whether each one is active, not on its way out, is checked at every use.
@@ -62,9 +57,9 @@ bool Live(const engine::GameObject& o) {
 
 vehicle::CarController* ActiveCar() {
   vehicle::CarController* active = vehicle::ActivePlayerVehicle::Get();
-  if (Drivable(active)) return active;
+  if (IsDriven(active)) return active;
   for (auto* c : Tree().cars)
-    if (Live(*c->gameObject()) && c->enabled() && Drivable(c)) return c;
+    if (Live(*c->gameObject()) && c->enabled() && IsDriven(c)) return c;
   return nullptr;
 }
 

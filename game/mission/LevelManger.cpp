@@ -13,6 +13,7 @@
 #include "game/core/Coins.h"
 #include "game/core/LevelIndex.h"
 #include "game/core/PrefsManager.h"
+#include "game/mission/DrivenVehicle.h"
 #include "game/mission/ObjectiveHandler.h"
 #include "game/mission/TriggerObject.h"
 #include "game/mission/UIManagerObject.h"
@@ -184,8 +185,11 @@ void LevelManger::CallLevelComplete() {
 }
 
 void LevelManger::ResetPlayer() {
-  if (!selectPlayer) return;
-  engine::Transform& t = selectPlayer->transform;
+  // FLIP rights the vehicle the player drives: during a car or forklift job that is not the
+  // truck, which stands frozen where the job put it and must stay there.
+  vehicle::CarController* driven = DrivenVehicle();
+  if (!driven) return;
+  engine::Transform& t = driven->transform();
   float yaw = t.eulerAngles().y;
   t.SetPosition(t.position() + engine::Vec3{0, 5, 0});
   t.SetEulerAngles({0, yaw, 0});

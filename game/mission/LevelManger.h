@@ -48,7 +48,7 @@ class LevelManger : public engine::Component {
   void CallLevelComplete();
   void MakeCameraAnimate();
 
-  // For scene bindings.
+  // For scene bindings. ResetPlayer (FLIP) acts on the vehicle the player drives.
   void ResetPlayer();
   void MakeNocZero();
   void MakeKinamatic();
