@@ -5,6 +5,7 @@
 #include "engine/physics/collider.h"
 #include "engine/registry.h"
 #include "engine/render_data/render_data.h"
+#include "game/mission/DrivenVehicle.h"
 #include "game/mission/EnableEffect.h"
 #include "game/mission/LevelManger.h"
 #include "game/mission/UIManagerObject.h"
@@ -70,6 +71,10 @@ void TriggerObject::Crash() {
   if (!IsOnce) return;
   IsOnce = false;
   engine::LogDebug("Level failed");
+  // A car or the forklift that crashed (or fell) stops as the truck does, not drive on under
+  // the failure dialog.
+  vehicle::CarController* own = gameObject()->GetComponentInParent<vehicle::CarController>();
+  if (vehicle::CarController* driven = DrivenVehicle(); driven && driven != own) Silence(*driven);
   StopVehicle();
   if (auto* ui = UIManagerObject::instance.get())
     ui->ShowLevelFailAfter(2, "Crashed!!! \n Drive carefully.");
@@ -77,16 +82,19 @@ void TriggerObject::Crash() {
     engine::LogWarning("TriggerObject: crashed but there is no HUD controller");
 }
 
+void TriggerObject::Silence(vehicle::CarController& car) {
+  // 1. Silence.
+  auto sources = car.gameObject()->GetComponentsInChildren<engine::AudioSource>();
+  for (auto* source : sources) source->volume = 0;
+  engine::LogDebug("Audio source length " + std::to_string(sources.size()));
+  car.SetAudioEnabled(false);
+  // 2. The vehicle no longer responds to input.
+  car.SetEnabled(false);
+}
+
 void TriggerObject::StopVehicle() {
-  vehicle::CarController* car = gameObject()->GetComponentInParent<vehicle::CarController>();
-  if (car) {
-    // 1. Silence.
-    auto sources = car->gameObject()->GetComponentsInChildren<engine::AudioSource>();
-    for (auto* source : sources) source->volume = 0;
-    engine::LogDebug("Audio source length " + std::to_string(sources.size()));
-    car->SetAudioEnabled(false);
-    // 2. The truck no longer responds to input.
-    car->SetEnabled(false);
+  if (auto* car = gameObject()->GetComponentInParent<vehicle::CarController>()) {
+    Silence(*car);
   } else {
     engine::LogWarning("TriggerObject: '" + name() + "' has no vehicle controller to stop");
   }

@@ -8,6 +8,10 @@
 #include "engine/component.h"
 #include "engine/game_object.h"
 
+namespace vehicle {
+class CarController;
+}  // namespace vehicle
+
 namespace game {
 
 class TriggerObject : public engine::Component {
@@ -35,11 +39,13 @@ class TriggerObject : public engine::Component {
   void OffLapObject();
   void OffCoinEffect();
   // The crash-zone reaction (once per visit, exclusive with the finish line), also for a
-  // vehicle that fell off the world in a mission.
+  // vehicle that fell off the world in a mission and for a job car or the forklift the player
+  // drove into a crash zone (CrashZoneSensor): that vehicle stops with the truck.
   void Crash();
 
  private:
   void StopVehicle();
+  static void Silence(vehicle::CarController& car);
   engine::GameObject* Prop(int value, const char* op) const;
 };
 
