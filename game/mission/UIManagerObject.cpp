@@ -245,14 +245,23 @@ void UIManagerObject::ChangeTimeScale() {
   Time::timeScale = 0;
 }
 
+bool UIManagerObject::OtherPauseShowing() const {
+  for (const engine::GameObjectRef* g : {&ObjectivePanel, &levelFailMenu, &timeupsDialog})
+    if (*g && (*g)->activeInHierarchy()) return true;
+  return false;
+}
+
 void UIManagerObject::HidePauseMenu() {
   // Resumed within 0.1 s of pausing: the pending pause must not freeze the game afterwards.
   CancelInvoke("ChangeTimeScale");
-  Time::timeScale = 1;
+  // A dialog that opened under the pause menu (a job dialog, a failure) still holds the game
+  // and the controls until it is closed itself.
+  const bool held = OtherPauseShowing();
+  Time::timeScale = held ? 0.0f : 1.0f;
   SetActive(pauseMenu, false, "pauseMenu");
   engine::AudioListener::SetVolume(PrefsManager::GetSound());
   PlayClick();
-  ShowControls();
+  if (!held) ShowControls();
 }
 
 // --- leaving the scene -------------------------------------------------------------------------

@@ -77,6 +77,8 @@ class UIManagerObject : public engine::Component {
 
  private:
   bool FailureShowing() const;
+  // A dialog other than the pause menu that pauses the game is up.
+  bool OtherPauseShowing() const;
   bool InPlay() const;
   bool completionRequested_ = false;
   // False once a failure other than time-up was asked for: the truck is gone, more time is no use.
