@@ -41,6 +41,9 @@ class UIManagerObject : public engine::Component {
   // failure dialog shows no completion does.
   bool completionRequested() const { return completionRequested_; }
 
+  // Any of the HUD's dialogs is up (statement, job dialog, pause, end of play, loading).
+  bool DialogShowing() const { return !InPlay(); }
+
   static std::vector<std::string> DefaultObjectiveText();
   // "Mode " + environment + " Level " + level, from the store.
   static std::string ProgressionName();

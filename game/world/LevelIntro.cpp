@@ -11,6 +11,7 @@
 #include "game/mission/LevelManger.h"
 #include "game/mission/ObjectiveHandler.h"
 #include "game/mission/TriggerObject.h"
+#include "game/mission/UIManagerObject.h"
 #include "packages/spline/SplineController.h"
 
 namespace game {
@@ -40,7 +41,8 @@ void EnableSpline(GameObject* g) {
 void LevelIntro::OnEnable() {
   startedAt_ = engine::Time::time;
   endedAt_ = -1;
-  if (skipPrompt) skipPrompt->SetActive(CompletedBefore());
+  skipOffered_ = CompletedBefore();
+  if (skipPrompt) skipPrompt->SetActive(skipOffered_);
   if (DontRotate && Cam && CamDummie) Cam->transform().SetRotation(CamDummie->transform.rotation());
   for (auto& g : ToEnable) SetActive(g, true);
   Invoke("EndIt", delay);
@@ -65,7 +67,18 @@ void LevelIntro::EndIt() {
   Invoke("EndItAgain", enableDelay);
 }
 
+// The prompt's full-screen button lies over the whole HUD: while a dialog is up (the statement
+// of a replayed level, the pause menu) it is taken down, so the dialog's buttons get their own
+// clicks and keys. After the frame's delayed calls, so a dialog opened this frame is covered.
+void LevelIntro::LateUpdate() {
+  if (!skipPrompt || !skipOffered_) return;
+  UIManagerObject* ui = UIManagerObject::instance.get();
+  const bool up = !(ui && ui->DialogShowing());
+  if (skipPrompt->activeSelf() != up) skipPrompt->SetActive(up);
+}
+
 void LevelIntro::EndItAgain() {
+  skipOffered_ = false;
   if (skipPrompt) skipPrompt->SetActive(false);
   for (auto& g : ToEnable) SetActive(g, false);
   for (auto& g : ToDisable) SetActive(g, true);

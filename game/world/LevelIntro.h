@@ -23,6 +23,8 @@ class LevelIntro : public engine::Component {
   engine::GameObjectRef skipPrompt;
 
   void OnEnable() override;
+  // The prompt steps aside while a HUD dialog is up.
+  void LateUpdate() override;
 
   void EndIt();
   void EndItAgain();
@@ -36,8 +38,9 @@ class LevelIntro : public engine::Component {
   engine::GameObject* Level6Prop() const;
   bool CompletedBefore() const;
 
-  float startedAt_ = 0;  // game time of the activation
-  float endedAt_ = -1;   // game time EndIt ran, once it has
+  bool skipOffered_ = false;  // this visit's intro may be skipped, until the hand-over
+  float startedAt_ = 0;       // game time of the activation
+  float endedAt_ = -1;        // game time EndIt ran, once it has
 };
 
 }  // namespace game
