@@ -26,6 +26,7 @@ void RankManager::MakeTable() {
 std::vector<Player> RankManager::Ordered() const {
   std::vector<Player> out = players_;
   std::stable_sort(out.begin(), out.end(), [](const Player& a, const Player& b) {
+    if (a.laps != b.laps) return a.laps > b.laps;
     if (a.activeWaypointIndex != b.activeWaypointIndex)
       return a.activeWaypointIndex > b.activeWaypointIndex;
     return a.distanceToWaypoint < b.distanceToWaypoint;
@@ -47,6 +48,11 @@ void RankManager::SetRank(const Player& player) {
     players_.push_back(player);
   } else {
     players_[it->second] = player;
+  }
+  if (lapText && !playerTextMesh.empty() && playerTextMesh[0] &&
+      playerTextMesh[0]->gameObject()->name == player.name) {
+    std::string lap = "LAP " + std::to_string(std::max(1, player.laps + 1));
+    if (lapText->text != lap) lapText->text = std::move(lap);
   }
   const std::vector<Player> ordered = Ordered();
   // The texts follow the order alone: while it holds they already read right.
@@ -80,6 +86,7 @@ HAULER_COMPONENT(RankManager) {
   t.Field("txtRanks", &RankManager::txtRanks)
       .Field("playerTextMesh", &RankManager::playerTextMesh)
       .Field("Playerpositiontext", &RankManager::Playerpositiontext)
+      .Field("lapText", &RankManager::lapText)
       .Probe("order", [](const RankManager& m) {
         std::string s;
         for (const Player& p : m.Ordered()) s += (s.empty() ? "" : ", ") + p.ToString();

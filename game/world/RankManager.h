@@ -1,7 +1,8 @@
 #pragma once
-// The race's ranking board: keeps every racer's latest report, orders them (furthest segment
-// first, then nearest to its end, ties in the order the names first came in) and writes the
-// leaderboard lines, the position labels over the racers and the player's "Pos" line.
+// The race's ranking board: keeps every racer's latest report, orders them (most laps first on a
+// lap circuit, then furthest segment, then nearest to its end, ties in the order the names first
+// came in) and writes the leaderboard lines, the position labels over the racers, the player's
+// "Pos" line and, where the scene gives one, the lap the player is on.
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -20,6 +21,8 @@ class RankManager : public engine::Component {
   std::vector<engine::Ref<engine::Text>> txtRanks;
   std::vector<engine::Ref<engine::TextMesh>> playerTextMesh;
   engine::Ref<engine::Text> Playerpositiontext;
+  // "LAP n" of the racer of label 0 (the player): the lap it drives, from 1.
+  engine::Ref<engine::Text> lapText;
 
   void Awake() override;
   void Start() override;

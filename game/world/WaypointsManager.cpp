@@ -31,7 +31,8 @@ void WaypointsManager::ResetWaypoints() {
 }
 
 HAULER_COMPONENT(WaypointsManager) {
-  t.Op("ResetWaypoints", &WaypointsManager::ResetWaypoints)
+  t.Field("loop", &WaypointsManager::loop)
+      .Op("ResetWaypoints", &WaypointsManager::ResetWaypoints)
       .Probe("count", [](const WaypointsManager& m) { return int(m.waypoints.size()); });
 }
 

@@ -2,6 +2,10 @@
 // waypoint path, the wrong-way notice, and the safe handling of a missing or short path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
+#include <utility>
+
 #include "engine/log.h"
 #include "game/world/RankManager.h"
 #include "game/world/TrackPoint.h"
@@ -155,6 +159,121 @@ TEST_F(Ranking, EmptyPathAndIndexPastThePathWarnOnceAndReadNothingOutside) {
   Frames(2);
   EXPECT_EQ(Get<TrackPoint>("/You2")->activeWaypointIndex, 2);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "past the path of 3"));
+}
+
+// A square circuit of 100 m sides (400 m round), counter-clockwise from W0 at the origin, with
+// two racers: "Ann" at (rx, rz) and "Bob" at (bx, bz).
+std::string Circuit(float ax, float az, float bx = 50, float bz = 0) {
+  auto racer = [](const char* name, float x, float z) {
+    return std::string(R"(, {"name": ")") + name + R"(", "position": [)" + std::to_string(x) +
+           ", 0, " + std::to_string(z) + R"(], "components": [{"type": "TrackPoint"}]})";
+  };
+  return std::string(kBoard) +
+         R"(, {"name": "Loop", "components": [{"type": "WaypointsManager", "loop": true}],
+    "children": [{"name": "W0", "position": [0, 0, 0]}, {"name": "W1", "position": [100, 0, 0]},
+      {"name": "W2", "position": [100, 0, 100]}, {"name": "W3", "position": [0, 0, 100]}]})" +
+         racer("Ann", ax, az) + racer("Bob", bx, bz);
+}
+
+class Circuits : public Ranking {
+ protected:
+  static TrackPoint* Ann() { return Get<TrackPoint>("/Ann"); }
+  // Moves Ann in steps of at most 5 m through the given points, a frame for each step.
+  static void DriveAnn(std::initializer_list<std::pair<float, float>> points) {
+    for (auto [x, z] : points) {
+      engine::Vec3 from = Obj("/Ann")->transform.position(), to{x, 0, z};
+      int steps = std::max(1, int(engine::Distance(from, to) / 5.0f + 0.999f));
+      for (int i = 1; i <= steps; ++i) {
+        Obj("/Ann")->transform.SetPosition(from + (to - from) * (float(i) / float(steps)));
+        Frames(1);
+      }
+    }
+  }
+};
+
+TEST_F(Circuits, ARacerStartsWhereItStandsOnTheLoop) {
+  struct Case {
+    const char* what;
+    float x, z;
+    int index, laps;
+  };
+  const Case cases[] = {
+      {"on the first side, just past the line", 10, 2, 0, 0},
+      {"half way up the second side", 102, 50, 1, 0},
+      {"on the third side: the loop's second half, still on its way to the line", 40, 98, 2, -1},
+      {"just behind the line", 1, 15, 3, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Load(Circuit(c.x, c.z));
+    Frames(2);
+    EXPECT_EQ(Ann()->activeWaypointIndex, c.index);
+    EXPECT_EQ(Ann()->laps, c.laps);
+  }
+}
+
+TEST_F(Circuits, LapsCountAtTheLineBothWaysAndRankFirst) {
+  Load(Circuit(10, 0, 60, 0));
+  Frames(2);
+  EXPECT_EQ(Line(0), "1 . Bob") << "same lap, Bob further on";
+  // Ann drives round once and a bit: one lap more than Bob, who stands 50 m further on.
+  DriveAnn({{100, 0}, {100, 100}, {0, 100}, {0, 0}, {20, 0}});
+  EXPECT_EQ(Ann()->laps, 1);
+  EXPECT_EQ(Ann()->activeWaypointIndex, 0);
+  EXPECT_EQ(Line(0), "1 . Ann");
+  EXPECT_EQ(Line(1), "2 . Bob");
+  // Back over the line the other way takes the lap off again.
+  DriveAnn({{0, 0}, {0, 20}});
+  EXPECT_EQ(Ann()->laps, 0);
+  EXPECT_EQ(Ann()->activeWaypointIndex, 3);
+  EXPECT_EQ(Line(0), "1 . Ann") << "lap 0 on the last side is still ahead of Bob's lap 0";
+  DriveAnn({{0, 0},
+            {30, 0},
+            {100, 0},
+            {100, 100},
+            {0, 100},
+            {0, 0},
+            {100, 0},
+            {100, 100},
+            {0, 100},
+            {0, 0},
+            {5, 0}});
+  EXPECT_EQ(Ann()->laps, 3);
+}
+
+TEST_F(Circuits, ACornerStandsStillAndAShortCutOffTheLoopHolds) {
+  // Outside the corner at W1: as near to the first side as to the second.
+  Load(Circuit(105, -5));
+  Frames(2);
+  const int index = Ann()->activeWaypointIndex;
+  for (int i = 0; i < 10; ++i) {
+    Frames(1);
+    EXPECT_EQ(Ann()->activeWaypointIndex, index);
+  }
+  // Through the middle of the square from the first side to the third: off the loop on the way
+  // (held on the first side), then back on it the short way round, here backwards over the
+  // line: the short cut costs a lap.
+  Load(Circuit(30, 0));
+  Frames(2);
+  DriveAnn({{50, 50}});
+  EXPECT_EQ(Ann()->activeWaypointIndex, 0);
+  EXPECT_EQ(Ann()->laps, 0);
+  DriveAnn({{50, 100}});
+  EXPECT_EQ(Ann()->activeWaypointIndex, 2);
+  EXPECT_EQ(Ann()->laps, -1);
+}
+
+TEST_F(Circuits, AnOpenPathKeepsItsRules) {
+  // The same four waypoints without the loop: the racer starts on segment 0 and the last
+  // waypoint is the end.
+  std::string open = Circuit(102, 50);
+  open.replace(open.find(R"("loop": true)"), 12, R"("loop": false)");
+  Load(open);
+  Frames(1);
+  EXPECT_EQ(Ann()->laps, 0);
+  EXPECT_EQ(Ann()->activeWaypointIndex, 1) << "steps on from segment 0, one a frame";
+  Frames(5);
+  EXPECT_EQ(Ann()->activeWaypointIndex, 1);
 }
 
 TEST_F(Ranking, WrongWayNoticeIsOneSidedAndOnlyInMissions) {
