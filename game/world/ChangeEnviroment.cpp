@@ -1,20 +1,11 @@
 #include "game/world/ChangeEnviroment.h"
 
-#include <random>
-
 #include "engine/log.h"
+#include "engine/random.h"
 #include "engine/registry.h"
 #include "engine/render_data/render_data.h"
 
 namespace game {
-namespace {
-
-int RandomRange(int lo, int hiExclusive) {
-  static std::mt19937 rng{std::random_device{}()};
-  return std::uniform_int_distribution<int>(lo, hiExclusive - 1)(rng);
-}
-
-}  // namespace
 
 void ChangeEnviroment::Start() {
   Instance = engine::Ref<ChangeEnviroment>(this);
@@ -22,8 +13,11 @@ void ChangeEnviroment::Start() {
     engine::LogWarning("ChangeEnviroment on '" + name() + "': no terrain looks; nothing built");
     return;
   }
-  selectedtexture = RandomRange(0, int(TerrainTextures.size()));
+  // The run's own generator, so a seed replays the look.
+  selectedtexture = engine::Random::Range(0, int(TerrainTextures.size()));
   CreateTerrain();
+  for (size_t i = 0; i < dressings.size(); ++i)
+    if (dressings[i]) dressings[i]->SetActive(int(i) == selectedtexture);
   auto* sky = camera ? camera->GetComponent<engine::Skybox>() : nullptr;
   if (!sky) {
     engine::LogWarning("ChangeEnviroment on '" + name() + "': the camera has no Skybox");
@@ -57,6 +51,7 @@ HAULER_COMPONENT(ChangeEnviroment) {
       .Field("terrainTransform", &ChangeEnviroment::terrainTransform)
       .Field("skyboxes", &ChangeEnviroment::skyboxes)
       .Field("camera", &ChangeEnviroment::camera)
+      .Field("dressings", &ChangeEnviroment::dressings)
       .Probe("selectedtexture", [](const ChangeEnviroment& c) { return c.selectedtexture; });
 }
 

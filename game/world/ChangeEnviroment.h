@@ -1,6 +1,7 @@
 #pragma once
 // Builds a terrain at run time from one of several looks, drawn at random when the component
-// first becomes active, and gives the camera the sky that goes with that look.
+// first becomes active from the run's seeded generator, and gives the camera the sky (and the
+// dressing, where it has one) that goes with that look.
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,9 @@ class ChangeEnviroment : public engine::Component {
   int selectedtexture = 0;
   std::vector<std::shared_ptr<engine::Material>> skyboxes;  // by look
   engine::GameObjectRef camera;                             // carries the Skybox
+  // Optional, by look: the trees, rocks or dunes that go with it; the chosen one is switched
+  // on, the others off.
+  std::vector<engine::GameObjectRef> dressings;
 
   static constexpr float kTileSize = 700;
 

@@ -1,6 +1,6 @@
 #pragma once
-// Switches on the free-drive map's own dressing and life when the game mode is "free": every
-// object of `objects`, and the element of `byEnvironment` for the stored environment mode.
+// Switches on the free-drive map's own land, dressing and life when the game mode is "free":
+// every object of `objects`. The stored environment plays no part (the land draws its own look).
 #include <vector>
 
 #include "engine/component.h"
@@ -10,7 +10,6 @@ namespace game {
 class FreeModeObjects : public engine::Component {
  public:
   std::vector<engine::GameObjectRef> objects;
-  std::vector<engine::GameObjectRef> byEnvironment;
 
   void Start() override;
 };

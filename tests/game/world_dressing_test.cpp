@@ -2,7 +2,10 @@
 // mission level switches on, the run-time terrain with its sky, and a prop's look by environment.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/log.h"
+#include "engine/random.h"
 #include "engine/render_data/render_data.h"
 #include "engine/render_data/terrain.h"
 #include "game/world/ChangeEnviroment.h"
@@ -137,6 +140,38 @@ TEST_F(Dressing, TerrainIsBuiltOnceFromTheOnlyLookWithItsSky) {
   Obj("/Env")->SetActive(true);
   Frames(1);
   EXPECT_EQ(engine::Engine::Get().FindObjectsOfType<engine::Terrain>().size(), 1u) << "built once";
+}
+
+TEST_F(Dressing, TheLookIsDrawnFromTheRunsSeedWithItsSkyAndDressing) {
+  const std::string scene =
+      R"({"name": "Cam", "components": [{"type": "Skybox", "material": "SkyNormal"}]},
+    {"name": "Env", "components": [{"type": "ChangeEnviroment", "terraindata": "LandNormal",
+      "TerrainTextures": [{"Textures": ["grassLawn"]}, {"Textures": ["snowField"]},
+        {"Textures": ["sandDune"]}],
+      "skyboxes": ["SkyNormal", "SkySnow", "SkyDesert"], "camera": "/Cam",
+      "dressings": ["Grass", "Snow", "Sand"]}],
+      "children": [{"name": "Grass"}, {"name": "Snow", "active": false}, {"name": "Sand"}]})";
+  const char* skies[] = {"SkyNormal", "SkySnow", "SkyDesert"};
+  const char* dressings[] = {"/Env/Grass", "/Env/Snow", "/Env/Sand"};
+  std::set<int> seen;
+  for (uint64_t seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    int drawn = -1;
+    for (int run = 0; run < 2; ++run) {
+      engine::Random::Seed(seed);
+      Load(scene);
+      Frames(1);
+      auto* env = Get<ChangeEnviroment>("/Env");
+      if (run == 0) drawn = env->selectedtexture;
+      EXPECT_EQ(env->selectedtexture, drawn) << "the same seed replays the look";
+      ASSERT_GE(drawn, 0);
+      ASSERT_LT(drawn, 3);
+      EXPECT_EQ(Get<engine::Skybox>("/Cam")->material->name, skies[drawn]);
+      for (int i = 0; i < 3; ++i) EXPECT_EQ(Obj(dressings[i])->activeSelf(), i == drawn);
+    }
+    seen.insert(drawn);
+  }
+  EXPECT_EQ(seen.size(), 3u) << "every look comes up";
 }
 
 TEST_F(Dressing, TerrainWithoutLooksOrSkiesWarnsAndStaysSafe) {
