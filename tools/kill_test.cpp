@@ -2,7 +2,10 @@
 // SIGKILL at random moments; after each kill the store file must pass SQLite's integrity check,
 // open as it is (never moved aside), and hold every write the script had acknowledged.
 //
-//   kill_test --binary build/release/hauler --kills 200 [--seed N] [--jitter]
+//   kill_test --binary build/release/hauler --kills 200 [--seed N] [--jitter] [--target settings]
+//
+// --target settings kills the game while it writes the settings file back instead
+// (tools/kill_settings.h).
 //
 // A write is acknowledged by the script's `print` after its `store` lines, read from the pipe. With
 // --jitter the kill also waits a random few hundred microseconds, to land inside a write.
@@ -21,6 +24,7 @@
 
 #include "engine/log.h"
 #include "engine/store/store.h"
+#include "tools/kill_settings.h"
 #include "tools/store_integrity.h"
 
 namespace fs = std::filesystem;
@@ -53,6 +57,7 @@ int main(int argc, char** argv) {
   int kills = 20;
   unsigned seed = 20261224;
   bool jitter = false;
+  std::string target = "store";
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--binary" && i + 1 < argc)
@@ -63,16 +68,23 @@ int main(int argc, char** argv) {
       seed = unsigned(std::strtoul(argv[++i], nullptr, 10));
     else if (a == "--jitter")
       jitter = true;
+    else if (a == "--target" && i + 1 < argc)
+      target = argv[++i];
     else {
-      std::fprintf(stderr, "usage: kill_test --binary HAULER [--kills N] [--seed N] [--jitter]\n");
+      std::fprintf(stderr,
+                   "usage: kill_test --binary HAULER [--kills N] [--seed N] [--jitter] "
+                   "[--target store|settings]\n");
       return 2;
     }
   }
-  if (binary.empty() || kills < 1) {
-    std::fprintf(stderr, "kill_test: --binary is needed, --kills must be 1 or more\n");
+  if (binary.empty() || kills < 1 || (target != "store" && target != "settings")) {
+    std::fprintf(stderr,
+                 "kill_test: --binary is needed, --kills must be 1 or more, --target store or "
+                 "settings\n");
     return 2;
   }
   engine::SetLogPrinting(false);
+  if (target == "settings") return KillSettingsWriteBack(binary, kills, seed, jitter) == 0 ? 0 : 1;
   char tmpl[] = "/tmp/hauler-kill-XXXXXX";
   if (!mkdtemp(tmpl)) return 2;
   const fs::path root = tmpl, data = root / "data", script = root / "writes.script";

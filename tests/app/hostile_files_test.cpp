@@ -3,14 +3,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ struct Launch {
   bool unprivileged = false;  // as a user whom file permissions bind (when the test is root)
   long fileLimit = -1;        // bytes a file may grow to (ulimit -f); -1: no limit
   long memoryLimit = -1;      // bytes of address space (ulimit -v); not under the sanitizers
+  std::string skip;           // why this machine cannot play the case (it is then left out)
 };
 
 struct Outcome {
@@ -176,6 +178,7 @@ TEST_F(HostileFiles, EachIsRefusedOrSurvivedWithAMessageThatSaysWhatHappened) {
                            "\x38\x21\x27\xf7\x1f\x00\x04\xba\x02\x04\x3e\x57\x1f\xc7"
                            "\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
                            70));
+  server.Serve("/big.json", R"({"AdPriority0": 2, "pad": ")" + std::string(200000, 'x') + "\"}");
   server.Serve("/promo.json", R"({"Version": 3, "AppsList-Android": [{"AppTitle": "A", "Id": "a",
                                   "IconUrl": ")" +
                                   server.url("/icon0.png") + R"("}]})");
@@ -400,6 +403,39 @@ TEST_F(HostileFiles, EachIsRefusedOrSurvivedWithAMessageThatSaysWhatHappened) {
        },
        0,
        {"SelfCrossPromo_0.png: not a readable PNG image", "script passed"}},
+      {"a full disk (a 160 KB data folder) and a remote document of 200 KB",
+       [&](const fs::path& d) {
+         fs::create_directories(d / "data");
+         Launch r = settingsRun(d,
+                                R"({"remote_config.url": ")" + server.url("/big.json") +
+                                    R"(", "remote_config.max_bytes": 1048576})",
+                                "store int COINSEARNED 5\nload 1\nseconds 300\n"
+                                "expect store int COINSEARNED 5\n");
+         if (mount("hauler-test", (d / "data").c_str(), "tmpfs", 0, "size=160k") != 0)
+           r.skip = std::string("no tmpfs can be mounted here: ") + strerror(errno);
+         return r;
+       },
+       0,
+       {"remote config: cannot write", "remote_config.json: the disk is full", "script passed"},
+       [&](const fs::path& d) {
+         EXPECT_FALSE(fs::exists(d / "data" / "remote_config.json.tmp"));
+         EXPECT_FALSE(fs::exists(d / "data" / "remote_config.json"));
+         umount2((d / "data").c_str(), MNT_DETACH);
+       }},
+      {"a read-only data folder",
+       [&](const fs::path& d) {
+         fs::create_directories(d / "data");
+         Launch r =
+             settingsRun(d, R"({"remote_config.url": ")" + server.url("/remote.json") + R"("})",
+                         "load 1\nseconds 300\n");
+         if (mount("hauler-test", (d / "data").c_str(), "tmpfs", MS_RDONLY, "size=16k") != 0)
+           r.skip = std::string("no tmpfs can be mounted here: ") + strerror(errno);
+         return r;
+       },
+       0,
+       {"prefs.lock: the file system is read-only",
+        "remote_config.json: the file system is read-only", "script passed"},
+       [&](const fs::path& d) { umount2((d / "data").c_str(), MNT_DETACH); }},
       {"store: prefs.db a link out of the data folder",
        [&](const fs::path& d) {
          fs::create_directories(d / "data");
@@ -465,7 +501,12 @@ TEST_F(HostileFiles, EachIsRefusedOrSurvivedWithAMessageThatSaysWhatHappened) {
     fs::path d = dir_ / std::to_string(&c - cases);
     fs::create_directories(d);
     fs::permissions(d, fs::perms(0777));
-    Outcome o = Exec(c.make(d));
+    Launch run = c.make(d);
+    if (!run.skip.empty()) {
+      std::printf("left out: %s (%s)\n", c.name, run.skip.c_str());
+      continue;
+    }
+    Outcome o = Exec(run);
     engine::Store::Close();
     EXPECT_EQ(o.status, c.status) << o.output;
     for (const auto& m : c.messages)
