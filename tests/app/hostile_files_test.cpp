@@ -358,9 +358,8 @@ TEST_F(HostileFiles, EachIsRefusedOrSurvivedWithAMessageThatSaysWhatHappened) {
              d,
              R"({"remote_config.url": ")" + server.url("/remote.json") +
                  R"(", "crosspromo.descriptor_url": ")" + server.url("/promo.json") + R"("})",
-             // Game time runs far faster than real time here: long enough for the answers.
              "store string Mode challange\nload 1\ncall /Overlays/MoreGamesPage#MenuPanel Show\n"
-             "seconds 300\n"
+             "wait-downloads 30\n"
              "press /MenuCanvas/Main/Settings\n"
              "slider /MenuCanvas/SettingsPanel/Window/Music 0.3\nseconds 1\n"
              "load 2\nseconds 1\n"
@@ -409,7 +408,7 @@ TEST_F(HostileFiles, EachIsRefusedOrSurvivedWithAMessageThatSaysWhatHappened) {
          Launch r = settingsRun(d,
                                 R"({"remote_config.url": ")" + server.url("/big.json") +
                                     R"(", "remote_config.max_bytes": 1048576})",
-                                "store int COINSEARNED 5\nload 1\nseconds 300\n"
+                                "store int COINSEARNED 5\nload 1\nwait-downloads 30\n"
                                 "expect store int COINSEARNED 5\n");
          if (mount("hauler-test", (d / "data").c_str(), "tmpfs", 0, "size=160k") != 0)
            r.skip = std::string("no tmpfs can be mounted here: ") + strerror(errno);
@@ -427,7 +426,7 @@ TEST_F(HostileFiles, EachIsRefusedOrSurvivedWithAMessageThatSaysWhatHappened) {
          fs::create_directories(d / "data");
          Launch r =
              settingsRun(d, R"({"remote_config.url": ")" + server.url("/remote.json") + R"("})",
-                         "load 1\nseconds 300\n");
+                         "load 1\nwait-downloads 30\n");
          if (mount("hauler-test", (d / "data").c_str(), "tmpfs", MS_RDONLY, "size=16k") != 0)
            r.skip = std::string("no tmpfs can be mounted here: ") + strerror(errno);
          return r;
@@ -451,7 +450,7 @@ TEST_F(HostileFiles, EachIsRefusedOrSurvivedWithAMessageThatSaysWhatHappened) {
          fs::permissions(d / "data", fs::perms(0555));
          Launch r =
              settingsRun(d, R"({"remote_config.url": ")" + server.url("/remote.json") + R"("})",
-                         "load 1\nseconds 2\n");
+                         "load 1\nwait-downloads 30\n");
          r.unprivileged = true;
          return r;
        },
