@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <memory>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 #include "app/headless.h"
 #include "app/options.h"
 #include "app/startup.h"
@@ -118,8 +122,10 @@ int main(int argc, char** argv) {
         });
       }
       // The free-drive map's navigation mesh takes longer than a frame to bake: the player bakes
-      // off the main thread and the walkers start when it is done.
+      // off the main thread and the walkers start when it is done. A page has no threads here.
+#ifndef __EMSCRIPTEN__
       engine::NavMesh::backgroundBake = true;
+#endif
       // Long songs are made once and read back on later starts.
       engine::ClipCache::folder = engine::DefaultCacheDir() / "sounds";
       engine::render::PlayerOptions p;
@@ -131,6 +137,9 @@ int main(int argc, char** argv) {
       p.screenshotAt = options->screenshotAt;
       p.benchFrames = options->benchFrames;
       p.gles = options->gles;
+#ifdef __EMSCRIPTEN__
+      p.gles = true;  // WebGL 2 is OpenGL ES 3.0
+#endif
       status = engine::render::RunPlayer(p);
       engine::render::InputHook() = nullptr;
       attract->End();
@@ -147,5 +156,9 @@ int main(int argc, char** argv) {
   engine::Store::Close();
   engine::LogInfo("hauler: exit status " + std::to_string(status));
   engine::CloseRunLog();
+#ifdef __EMSCRIPTEN__
+  // The page (and a browser test) hears how a script or an autopilot run ended.
+  EM_ASM({ if (typeof Module != 'undefined' && Module.haulerExit) Module.haulerExit($0); }, status);
+#endif
   return status;
 }

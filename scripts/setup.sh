@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the system packages the build needs; quiet and quick when all are present.
+#   scripts/setup.sh [--web]     --web: also the browser build's (Emscripten, Chromium, tclsh)
 set -euo pipefail
 packages=(
   cmake g++ ninja-build pkg-config
@@ -12,6 +13,11 @@ packages=(
   desktop-file-utils appstream librsvg2-bin dpkg-dev file
   xvfb xauth libgl1-mesa-dri
 )
+if [ "${1:-}" = "--web" ]; then
+  # The browser build and its tests: Emscripten, the tools that unpack and build Debian's source
+  # packages of the libraries (SQLite's amalgamation wants tclsh), headless Chromium.
+  packages+=(emscripten nodejs tcl chromium chromium-driver xz-utils)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -25,6 +25,12 @@ third='bt[A-Z][A-Za-z]*\.h|Bullet|LinearMath/|Recast|Detour|DetourNavMesh|SDL|sq
 for layer in packages game app; do
   check "$layer" "$third" "Bullet, Recast, SDL, SQLite and curl headers belong in engine/"
 done
+# The browser is a platform behind the engine's interfaces: the game and packages never ask.
+for layer in packages game; do
+  while IFS= read -r hit; do
+    [ -n "$hit" ] && offend "$hit: the browser build goes behind the engine's interfaces, not into $layer/"
+  done < <(grep -rnE '__EMSCRIPTEN__|emscripten/' "$layer" --include='*.h' --include='*.cpp' 2>/dev/null)
+done
 # The frame loop: subsystems register hooks instead.
 while IFS= read -r hit; do
   [ -n "$hit" ] && offend "$hit: engine.cpp includes no subsystem; register an engine hook"

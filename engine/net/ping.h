@@ -2,6 +2,8 @@
 // One ICMP echo to an IPv4 address, polled without blocking: an unprivileged ICMP datagram
 // socket, else a raw socket where the process may open one, else a ping that never completes
 // (callers treat that as no answer within their time-out). The round trip is in whole ms.
+// A browser has no ICMP: there the round trip is that of a small request to the page's own
+// origin (Method::Origin), whatever the address.
 //
 // The setting "network.ping_ms" (>= 0) replaces the real echo with a simulated answer that
 // arrives after that many milliseconds of frame time and reports exactly that round trip, so
@@ -24,7 +26,7 @@ class Ping {
   int time() const { return time_; }
   const std::string& ip() const { return ip_; }
 
-  enum class Method { Datagram, Raw, Simulated, None };
+  enum class Method { Datagram, Raw, Simulated, Origin, None };
   Method method() const { return method_; }
   // Tests: polls for the answer for at most `maxMs` of real time (blocking).
   bool WaitForAnswer(int maxMs);

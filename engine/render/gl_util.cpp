@@ -92,12 +92,26 @@ GLint Program::Loc(const char* uniform) {
   return l;
 }
 
+bool HasGlExtension(const char* name) {
+#ifdef __EMSCRIPTEN__
+  GLint n = 0;
+  glGetIntegerv(GL_NUM_EXTENSIONS, &n);
+  for (GLint i = 0; i < n; ++i) {
+    const char* e = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)));
+    if (e && std::string_view(e) == name) return true;
+  }
+  return false;
+#else
+  return epoxy_has_gl_extension(name);
+#endif
+}
+
 void SetTextureFiltering(GLuint tex, bool mipmaps) {
   glBindTexture(GL_TEXTURE_2D, tex);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                   mipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"))
+  if (HasGlExtension("GL_EXT_texture_filter_anisotropic"))
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT,
                     mipmaps ? std::max(TextureQuality::anisotropy, 1.0f) : 1.0f);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Small OpenGL helpers: programs with cached uniform locations, texture upload.
-#include <epoxy/gl.h>
+#include "engine/render/gl.h"
 
 #include <string>
 #include <unordered_map>

@@ -1,7 +1,7 @@
 #include "engine/render/player.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "engine/render/gl.h"
 
 #include <unistd.h>
 #include <algorithm>
@@ -19,6 +19,7 @@
 #include "engine/log.h"
 #include "engine/platform/application.h"
 #include "engine/render/frame_clock.h"
+#include "engine/render/frame_loop.h"
 #include "engine/render/gl_util.h"
 #include "engine/render/input_feed.h"
 #include "engine/render/overlay.h"
@@ -31,6 +32,7 @@
 #include "engine/render/text_labels.h"
 #include "engine/render/ui_renderer.h"
 #include "engine/render_data/render_data.h"
+#include "engine/scene_manager.h"
 #include "engine/screen.h"
 #include "engine/store/store.h"
 #include "engine/time.h"
@@ -115,6 +117,7 @@ class Player {
   bool ShowTickedFrame();
 
  private:
+  bool Frame();
   void HandleEvent(const SDL_Event& e);
   std::optional<NavKey> NavKeyOf(const SDL_Event& e);
   void RenderFrame();
@@ -165,6 +168,7 @@ class Player {
   bool rendered_ = false;
   bool shotTaken_ = false;
   int frames_ = 0;
+  double started_ = 0;
   double firstFrameMs_ = -1;
   std::vector<double> frameMs_;   // bench: every frame
   std::vector<int> drawCalls_;    // bench: every frame
@@ -207,7 +211,9 @@ bool Player::Open() {
   }
   SDL_GL_MakeCurrent(window_, gl_);
   const bool vsync = o_.vsync && o_.benchFrames <= 0;
-  if (SDL_GL_SetSwapInterval(vsync ? 1 : 0) != 0 && vsync) SDL_GL_SetSwapInterval(0);
+  // A page's frames come at the display's pace from the browser; there is no swap interval to set.
+  if (!PlatformPacesFrames() && SDL_GL_SetSwapInterval(vsync ? 1 : 0) != 0 && vsync)
+    SDL_GL_SetSwapInterval(0);
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const std::string gpu = renderer ? renderer : "";
@@ -239,7 +245,7 @@ bool Player::Open() {
   if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 &&
       mode.refresh_rate > 0)
     refreshRate_ = mode.refresh_rate;
-  pace_ = vsync && o_.fixedStep <= 0;
+  pace_ = vsync && o_.fixedStep <= 0 && !PlatformPacesFrames();
   Requests() = {};
   Application::SetUrlOpener([](const std::string& url) {
     if (SDL_OpenURL(url.c_str()) == 0) return true;
@@ -607,61 +613,72 @@ bool Player::ScreenshotDue() const {
          (Time::timeScale <= 0 && Time::unscaledTime >= o_.screenshotAt);
 }
 
-int Player::Run() {
-  clock_.Resume(Now());
-  const double started = Now();
-  while (!quit_) {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) HandleEvent(e);
-    eventLayout_.reset();
-    if (quit_) break;
-    if (suspended_) {
-      // Nothing advances in the background; wake up for the next window event.
-      SDL_WaitEventTimeout(nullptr, 250);
-      continue;
-    }
-    const double frameStart = Now();
-    feed_.Update();
-    float dt = clock_.Next(frameStart);
-    if (o_.fixedStep > 0) dt = o_.fixedStep;
-    rendered_ = false;
-    Engine::Get().Tick(dt);
-    // Another hook owner may have replaced ours; the frame is still drawn.
-    if (!rendered_) RenderFrame();
-    Present();
-    if (pace_) {
-      // Some drivers (and virtual displays) ignore the swap interval; hold the display's pace so
-      // the game does not spin the CPU. With working vsync the swap already waited that long.
-      double left = 1.0 / refreshRate_ - 0.002 - (Now() - frameStart);
-      if (left > 0) SDL_Delay(Uint32(left * 1000));
-    }
-    const double frameEnd = Now();
-    ++frames_;
-    double ms = (frameEnd - frameStart) * 1000.0;
-    // Measured frames, screenshots and fixed-step tests keep the quality asked for.
-    if (o_.benchFrames <= 0 && o_.screenshotPath.empty() && o_.fixedStep <= 0)
-      renderScale_.Update(ms, 1000.0 / 60.0);
-    recentMs_.push_back(ms);
-    if (recentMs_.size() > 120) recentMs_.erase(recentMs_.begin());
-    if (firstFrameMs_ < 0) {
-      double age = ProcessAgeSeconds();
-      firstFrameMs_ = age >= 0 ? age * 1000.0 : (frameEnd - started) * 1000.0;
-    }
-    if (o_.benchFrames > 0) {
-      frameMs_.push_back(ms);
-      drawCalls_.push_back(lastDrawCalls_);
-      if (frames_ >= o_.benchFrames) quit_ = true;
-    }
-    if (Requests().quit) {
-      quit_ = true;
-      exitCode_ = Requests().exitCode;
-    }
-    if (Application::quitRequested()) {
+// One frame of the loop; false once the player quits.
+bool Player::Frame() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) HandleEvent(e);
+  eventLayout_.reset();
+  if (quit_) return false;
+  if (suspended_) {
+    // Nothing advances in the background; wake up for the next window event. (A browser stops
+    // calling in the background by itself, and a page must never block.)
+    if (!PlatformPacesFrames()) SDL_WaitEventTimeout(nullptr, 250);
+    return true;
+  }
+  const double frameStart = Now();
+  feed_.Update();
+  float dt = clock_.Next(frameStart);
+  if (o_.fixedStep > 0) dt = o_.fixedStep;
+  rendered_ = false;
+  Engine::Get().Tick(dt);
+  // Another hook owner may have replaced ours; the frame is still drawn.
+  if (!rendered_) RenderFrame();
+  Present();
+  if (pace_) {
+    // Some drivers (and virtual displays) ignore the swap interval; hold the display's pace so
+    // the game does not spin the CPU. With working vsync the swap already waited that long.
+    double left = 1.0 / refreshRate_ - 0.002 - (Now() - frameStart);
+    if (left > 0) SDL_Delay(Uint32(left * 1000));
+  }
+  const double frameEnd = Now();
+  ++frames_;
+  double ms = (frameEnd - frameStart) * 1000.0;
+  // Measured frames, screenshots and fixed-step tests keep the quality asked for.
+  if (o_.benchFrames <= 0 && o_.screenshotPath.empty() && o_.fixedStep <= 0)
+    renderScale_.Update(ms, 1000.0 / 60.0);
+  recentMs_.push_back(ms);
+  if (recentMs_.size() > 120) recentMs_.erase(recentMs_.begin());
+  if (firstFrameMs_ < 0) {
+    double age = ProcessAgeSeconds();
+    firstFrameMs_ = age >= 0 ? age * 1000.0 : (frameEnd - started_) * 1000.0;
+  }
+  if (o_.benchFrames > 0) {
+    frameMs_.push_back(ms);
+    drawCalls_.push_back(lastDrawCalls_);
+    if (frames_ >= o_.benchFrames) quit_ = true;
+  }
+  if (Requests().quit) {
+    quit_ = true;
+    exitCode_ = Requests().exitCode;
+  }
+  if (Application::quitRequested()) {
+    if (PlatformCanQuit()) {
       quit_ = true;
       exitCode_ = Application::exitCode();
+    } else {
+      // A page cannot close itself: the game starts over from its first scene.
+      Application::Reset();
+      SceneManager::LoadScene(0);
     }
-    if (o_.maxFrames > 0 && frames_ >= o_.maxFrames) quit_ = true;
   }
+  if (o_.maxFrames > 0 && frames_ >= o_.maxFrames) quit_ = true;
+  return !quit_;
+}
+
+int Player::Run() {
+  clock_.Resume(Now());
+  started_ = Now();
+  RunFrames([this] { return Frame(); });
   if (o_.benchFrames > 0) {
     std::vector<double> calls(drawCalls_.begin(), drawCalls_.end());
     Vec2 size = DrawableSize();
@@ -753,10 +770,15 @@ void Player::Present() {
 }  // namespace
 
 int RunPlayer(const PlayerOptions& options) {
-  Player p(options);
+  auto p = std::make_unique<Player>(options);
   int code = 1;
-  if (p.Open()) code = p.Run();
-  p.Close();
+  if (p->Open()) {
+    // On a page the frames go on after this call has unwound (RunFrames does not return there),
+    // so the player lives as long as the page, off this stack.
+    if (!PlatformCanQuit()) return p.release()->Run();
+    code = p->Run();
+  }
+  p->Close();
   return code;
 }
 

@@ -181,6 +181,7 @@ struct Store::Impl {
   // key that has not reached it.
   std::set<std::string, std::less<>> dirty;
   bool clearedAll = false;
+  unsigned long long savedWrites = 0;  // flushes that reached the file
   std::chrono::steady_clock::time_point lastRetry{};
 
   // Opens `path` as the store's database: checks it, prepares the schema and loads the mirror
@@ -521,6 +522,7 @@ int Store::Impl::Flush() {
   if (rc != SQLITE_OK) return rc;
   dirty.clear();
   clearedAll = false;
+  ++savedWrites;
   return SQLITE_OK;
 }
 
@@ -839,6 +841,10 @@ Store::Saving Store::saving() const {
       return s.writeFailing ? Saving::Failing : Saving::Yes;
   }
 }
+unsigned long long Store::savedWrites() const {
+  return impl_->savedWrites;
+}
+
 size_t Store::unsavedChanges() const {
   return impl_->dirty.size() + impl_->clearedAll;
 }

@@ -73,6 +73,9 @@ class Store {
   bool RetrySave();
   // The database file, empty while in memory.
   const std::filesystem::path& path() const;
+  // Writes that reached the file so far; a platform whose files need a flush of their own (the
+  // browser's storage) flushes when it moves.
+  unsigned long long savedWrites() const;
 
   ~Store();
   Store(const Store&) = delete;

@@ -1,12 +1,12 @@
 #include "game/ads/Lovin_ZQ.h"
 
-#include <charconv>
 #include <vector>
 
 #include "engine/audio/audio_source.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/net/reachability.h"
+#include "engine/number_text.h"
 #include "engine/registry.h"
 #include "engine/store/store.h"
 #include "game/frontend/Data.h"
@@ -33,9 +33,8 @@ bool ParseNumber(const std::string& field, double& value) {
   if (b == std::string::npos) return false;
   const char* first = field.data() + b;
   const char* last = field.data() + e + 1;
-  if (*first == '+') ++first;  // from_chars takes no plus sign
-  auto [end, ec] = std::from_chars(first, last, value);
-  return ec == std::errc() && end == last;
+  if (*first == '+') ++first;  // the decimal reader takes no plus sign
+  return engine::ParseDecimal(std::string_view(first, size_t(last - first)), value);
 }
 
 }  // namespace
