@@ -158,7 +158,11 @@ int main(int argc, char** argv) {
   engine::CloseRunLog();
 #ifdef __EMSCRIPTEN__
   // The page (and a browser test) hears how a script or an autopilot run ended.
-  EM_ASM({ if (typeof Module != 'undefined' && Module.haulerExit) Module.haulerExit($0); }, status);
+  EM_ASM(
+      {
+        if (typeof Module != 'undefined' && Module.haulerExit) Module.haulerExit($0);
+      },
+      status);
 #endif
   return status;
 }

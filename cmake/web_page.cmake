@@ -23,3 +23,8 @@ target_link_options(hauler-node PRIVATE ${web_common} -sENVIRONMENT=node -sNODER
                     -sEXIT_RUNTIME=1)
 set_target_properties(hauler-node PROPERTIES SUFFIX ".js")
 target_sources(hauler PRIVATE ${CMAKE_SOURCE_DIR}/app/web/page_hooks.cpp)
+
+include(CTest)
+if(BUILD_TESTING)
+  include(cmake/web_tests.cmake)
+endif()

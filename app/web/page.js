@@ -51,6 +51,8 @@
     // ?script=URL plays a scenario script from the page's origin; its result reaches
     // window.hauler.exitStatus.
     if (params.get('script')) args.push('--headless', '--script', '/tmp/page.script');
+    // ?config=URL: a settings file from the page's origin instead of the player's own.
+    if (params.get('config')) args.push('--config', '/tmp/page-config.json');
     for (const a of params.getAll('arg')) args.push(a);
     if (params.get('seed')) args.push('--seed', params.get('seed'));
     return args;
@@ -95,16 +97,19 @@
       } else {
         notice('This browser is not keeping saves (private window?): progress is not saved.');
       }
-      if (params.get('script')) {
-        Module.addRunDependency('script');
-        fetch(params.get('script')).then(function (r) {
+      // Files the page's parameters name, fetched before the game starts.
+      for (const [param, file] of [['script', '/tmp/page.script'], ['config', '/tmp/page-config.json']]) {
+        const url = params.get(param);
+        if (!url) continue;
+        Module.addRunDependency(param);
+        fetch(url).then(function (r) {
           if (!r.ok) throw new Error('HTTP ' + r.status);
           return r.text();
         }).then(function (text) {
-          FS.writeFile('/tmp/page.script', text);
+          FS.writeFile(file, text);
         }).catch(function (e) {
-          fail('cannot fetch the script ' + params.get('script') + ': ' + e.message);
-        }).finally(function () { Module.removeRunDependency('script'); });
+          fail('cannot fetch the ' + param + ' ' + url + ': ' + e.message);
+        }).finally(function () { Module.removeRunDependency(param); });
       }
     }],
     // Called by the game.

@@ -45,7 +45,12 @@ Ping::Ping(std::string address) : ip_(std::move(address)) {
 }
 
 Ping::~Ping() {
-  if (method_ == Method::Origin) EM_ASM({ if (Module.haulerProbes) delete Module.haulerProbes[$0]; }, int(sequence_));
+  if (method_ == Method::Origin)
+    EM_ASM(
+        {
+          if (Module.haulerProbes) delete Module.haulerProbes[$0];
+        },
+        int(sequence_));
 }
 
 void Ping::Send(unsigned) {}

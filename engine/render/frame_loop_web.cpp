@@ -15,15 +15,28 @@ unsigned long long g_flushedWrites = 0;
 bool g_shown = false;
 
 void OneFrame() {
+  const double start = emscripten_get_now();
   const bool more = g_frame();
+  // The work of each frame (ms), for the page's figures: Module.haulerFrameTimes.
+  EM_ASM(
+      {
+        const t = Module.haulerFrameTimes = Module.haulerFrameTimes || [];
+        t.push($0);
+        if (t.length > 600) t.shift();
+      },
+      emscripten_get_now() - start);
   if (!g_shown) {
     g_shown = true;
-    EM_ASM({ if (Module.haulerFirstFrame) Module.haulerFirstFrame(); });
+    EM_ASM({
+      if (Module.haulerFirstFrame) Module.haulerFirstFrame();
+    });
   }
   const unsigned long long writes = Store::Get().savedWrites();
   if (writes != g_flushedWrites) {
     g_flushedWrites = writes;
-    EM_ASM({ if (Module.haulerFlushSaves) Module.haulerFlushSaves(); });
+    EM_ASM({
+      if (Module.haulerFlushSaves) Module.haulerFlushSaves();
+    });
   }
   if (!more) emscripten_cancel_main_loop();
 }

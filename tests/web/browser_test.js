@@ -158,21 +158,64 @@ const modes = {
     await waitGame(page, 'expect text /MenuCanvas/CoinBox/Value "4321"', 5000, 'the coins shown after a reload');
     await shot(page, 'reload');
   },
+
+  // The cross-promotion page: its catalogue and icon come from a loopback server of the test's
+  // own (another origin, so it answers with CORS as a catalogue host for a web build must).
+  async crosspromo(browser, base, extra) {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'hauler-promo-'));
+    // A 4 x 4 PNG, every pixel (200, 30, 30).
+    fs.writeFileSync(path.join(dir, 'icon0.png'), Buffer.from(
+      '89504e470d0a1a0a0000000d4948445200000004000000040806000000a9f19e7e0000001249444154789c' +
+      '63382127f71f1933902e000041b82031fb357b660000000049454e44ae426082', 'hex'));
+    const hits = {};
+    const catalogue = await serve([['/', dir]], { cors: true, onRequest: (p) => { hits[p] = (hits[p] || 0) + 1; } });
+    const host = 'http://127.0.0.1:' + catalogue.address().port;
+    fs.writeFileSync(path.join(dir, 'promo.json'), JSON.stringify({ Version: 1, 'AppsList-Android': [
+      { AppTitle: 'Other', IconUrl: host + '/icon0.png', Id: 'org.example.other' }] }));
+    fs.writeFileSync(path.join(extra, 'promo-config.json'), JSON.stringify({ 'crosspromo.descriptor_url': host + '/promo.json' }));
+    try {
+      const page = await openPage(browser, base, '?config=' + encodeURIComponent('extra/promo-config.json'));
+      await waitMenu(page);
+      await expectGame(page, 'store int policy 1');
+      await expectGame(page, 'load menu');
+      await waitGame(page, 'expect active /MenuCanvas/OtherGames', 10000, 'the menu again');
+      await expectGame(page, 'press /MenuCanvas/OtherGames');
+      await page.waitFor('1', 100);
+      const until = Date.now() + 20000;
+      while (!(hits['/promo.json'] && hits['/icon0.png']) && Date.now() < until) await new Promise((r) => setTimeout(r, 200));
+      check(hits['/promo.json'] === 1, 'the catalogue was fetched ' + (hits['/promo.json'] || 0) + ' times');
+      check(hits['/icon0.png'] === 1, 'the icon was fetched ' + (hits['/icon0.png'] || 0) + ' times');
+      await new Promise((r) => setTimeout(r, 1500));
+      const s = await shot(page, 'crosspromo');
+      const o = (320 * s.img.width + 640) * 4;
+      const px = [s.img.rgba[o], s.img.rgba[o + 1], s.img.rgba[o + 2]];
+      console.log('the page shows ' + px.join(',') + ' where the icon goes (' + s.file + ')');
+      check(Math.abs(px[0] - 200) < 16 && Math.abs(px[1] - 30) < 16 && Math.abs(px[2] - 30) < 16, 'the icon is not shown: ' + px);
+      const errors = pageErrors(page);
+      check(errors.length === 0, 'the page logged errors:\n' + errors.join('\n'));
+    } finally {
+      catalogue.close();
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
+  },
 };
 
 (async () => {
   check(modes[mode], 'unknown mode ' + mode);
-  const server = await serve([['/tests/', testsDir], ['/', path.resolve(webDir)]]);
+  // /extra/ holds files a test writes for the page (a settings file).
+  const extra = fs.mkdtempSync(path.join(os.tmpdir(), 'hauler-web-extra-'));
+  const server = await serve([['/tests/', testsDir], ['/extra/', extra], ['/', path.resolve(webDir)]]);
   const base = 'http://127.0.0.1:' + server.address().port;
   const browser = await Browser.launch({ width: W, height: H });
   let failed = null;
   try {
-    await modes[mode](browser, base, ...rest);
+    await modes[mode](browser, base, ...(mode === 'crosspromo' ? [extra] : rest));
   } catch (e) {
     failed = e;
   }
   await browser.close();
   server.close();
+  fs.rmSync(extra, { recursive: true, force: true });
   if (failed) {
     console.error('FAILED: ' + failed.message);
     process.exit(1);

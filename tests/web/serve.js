@@ -9,9 +9,10 @@ const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'applic
   '.data': 'application/octet-stream', '.json': 'application/json', '.png': 'image/png',
   '.script': 'text/plain', '.txt': 'text/plain' };
 
-function serve(roots, { cors = false } = {}) {
+function serve(roots, { cors = false, onRequest = null } = {}) {
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
+    if (onRequest && req.method === 'GET') onRequest(url.pathname);
     let file = null;
     for (const [prefix, dir] of roots) {
       if (!url.pathname.startsWith(prefix)) continue;
