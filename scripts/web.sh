@@ -7,5 +7,5 @@ cd "$(dirname "$0")/.."
 export NODE_PATH=/usr/share/nodejs
 prefixes="$(./scripts/web_libs.sh)"
 emcmake cmake -S . -B build/web -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DHAULER_WEB_PREFIXES="$prefixes" -DHAULER_BENCH=OFF >/dev/null
+  -DHAULER_WEB_PREFIXES="$prefixes" -DBUILD_TESTING=ON -DHAULER_BENCH=OFF >/dev/null
 cmake --build build/web -j "${HAULER_WEB_JOBS:-$(nproc)}"

@@ -33,6 +33,8 @@ struct HttpWorker {
   struct Job {
     std::shared_ptr<HttpRequest> request;
     size_t maxBytes = 0;
+    emscripten_fetch_t* fetch = nullptr;
+    bool cancelling = false;  // being closed by Cancel: the close's own error report is ignored
     std::string error, body;
     long status = 0;
   };
@@ -49,6 +51,7 @@ struct HttpWorker {
 
   static void Finish(emscripten_fetch_t* f, bool ok) {
     auto* job = static_cast<Job*>(f->userData);
+    if (job->cancelling) return;
     job->status = long(f->status);
     if (ok && f->numBytes > job->maxBytes) {
       job->error = "the answer is larger than " + std::to_string(job->maxBytes) + " bytes";
@@ -122,9 +125,38 @@ std::shared_ptr<HttpRequest> HttpRequest::Get(std::string url, Callback done) {
   attr.onsuccess = &HttpWorker::OnSuccess;
   attr.onerror = &HttpWorker::OnError;
   attr.userData = job.get();
+  HttpWorker::Job* started = job.get();
   w.running.push_back(std::move(job));
-  emscripten_fetch(&attr, r->url_.c_str());
+  started->fetch = emscripten_fetch(&attr, r->url_.c_str());
   return r;
+}
+
+void HttpRequest::Cancel() {
+  if (done_) return;
+  HttpWorker& w = HttpWorker::Get();
+  auto mine = [this](const std::unique_ptr<HttpWorker::Job>& j) {
+    return j->request.get() == this;
+  };
+  if (auto it = std::find_if(w.running.begin(), w.running.end(), mine); it != w.running.end()) {
+    std::unique_ptr<HttpWorker::Job> job = std::move(*it);
+    w.running.erase(it);
+    job->cancelling = true;
+    emscripten_fetch_close(job->fetch);  // aborts the browser's request
+  }
+  if (auto it = std::find_if(w.finished.begin(), w.finished.end(), mine); it != w.finished.end())
+    w.finished.erase(it);
+  error_ = "cancelled";
+  body_.clear();
+  done_ = true;
+  callback_ = nullptr;
+}
+
+void HttpRequest::CancelAll() {
+  HttpWorker& w = HttpWorker::Get();
+  std::vector<std::shared_ptr<HttpRequest>> open;
+  for (auto& j : w.running) open.push_back(j->request);
+  for (auto& j : w.finished) open.push_back(j->request);
+  for (auto& r : open) r->Cancel();
 }
 
 int HttpRequest::pending() {

@@ -176,11 +176,9 @@ const modes = {
     try {
       const page = await openPage(browser, base, '?config=' + encodeURIComponent('extra/promo-config.json'));
       await waitMenu(page);
-      await expectGame(page, 'store int policy 1');
-      await expectGame(page, 'load menu');
-      await waitGame(page, 'expect active /MenuCanvas/OtherGames', 10000, 'the menu again');
+      await waitGame(page, 'expect active /Overlays/PrivacyDialog', 10000, 'the privacy dialog');
+      await expectGame(page, 'press /Overlays/PrivacyDialog/Window/Accept');
       await expectGame(page, 'press /MenuCanvas/OtherGames');
-      await page.waitFor('1', 100);
       const until = Date.now() + 20000;
       while (!(hits['/promo.json'] && hits['/icon0.png']) && Date.now() < until) await new Promise((r) => setTimeout(r, 200));
       check(hits['/promo.json'] === 1, 'the catalogue was fetched ' + (hits['/promo.json'] || 0) + ' times');
