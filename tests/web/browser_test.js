@@ -103,9 +103,11 @@ const modes = {
     const page = await openPage(browser, base, '');
     await waitMenu(page);
     await expectGame(page, 'store string Mode "challange"');
-    await expectGame(page, 'store int LEVEL 1');
+    await expectGame(page, 'store int LEVEL 2');  // level 2 starts in the truck
     await expectGame(page, 'store int SELECTEDPlayer 0');
     await expectGame(page, 'load gameplay');
+    await new Promise((r) => setTimeout(r, 1000));
+    await shot(page, 'drive-' + how + '-loaded');
     await waitGame(page, 'expect active /Canvas/ObjectivePanel', 20000, 'the objective panel');
     await expectGame(page, 'press /Canvas/ObjectivePanel/Window/OkButton');
     await new Promise((r) => setTimeout(r, 1500));

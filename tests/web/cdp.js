@@ -38,19 +38,20 @@ class Browser {
     this.nextId = 1;
     this.waiting = new Map();
     this.listeners = [];
-    this.buffer = '';
     this.exited = false;
     proc.on('exit', () => {
       this.exited = true;
       for (const [, w] of this.waiting) w.reject(new Error('Chromium exited: ' + this.stderr.slice(-2000)));
       this.waiting.clear();
     });
+    // Messages end in a NUL byte; a chunk may end inside a message or inside a UTF-8 character.
+    let pending = Buffer.alloc(0);
     proc.stdio[4].on('data', (chunk) => {
-      this.buffer += chunk.toString('utf8');
+      pending = Buffer.concat([pending, chunk]);
       let end;
-      while ((end = this.buffer.indexOf('\0')) >= 0) {
-        const msg = JSON.parse(this.buffer.slice(0, end));
-        this.buffer = this.buffer.slice(end + 1);
+      while ((end = pending.indexOf(0)) >= 0) {
+        const msg = JSON.parse(pending.subarray(0, end).toString('utf8'));
+        pending = pending.subarray(end + 1);
         if (msg.id && this.waiting.has(msg.id)) {
           const w = this.waiting.get(msg.id);
           this.waiting.delete(msg.id);
