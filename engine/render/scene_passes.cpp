@@ -35,7 +35,7 @@ void SceneRenderer::Render(int width, int height) {
   Collect(v.eye, v.fwd, v.detail);
   PlanShadows(v);
   const Frustum lightFrustum = FrustumOf(v.lightViewProj);
-  BuildBatches(FrustumOf(v.viewProj), v.shadows ? &lightFrustum : nullptr);
+  BuildBatches(FrustumOf(v.viewProj), v.shadows ? &lightFrustum : nullptr, v);
   if (v.shadows) ShadowPass(v);
   OpaquePass(v);
   GroundAndSkyPass(v);
@@ -109,11 +109,13 @@ void SceneRenderer::PlanShadows(FrameView& v) const {
   Vec3 lu = std::fabs(lightDir.y) > 0.95f ? Vec3::forward() : Vec3::up();
   Vec3 lr = Normalized(Cross(lu, lightDir));
   lu = Cross(lightDir, lr);
-  // Snap the centre to whole shadow texels so edges do not crawl as the camera moves.
-  const float texel = 2 * half / float(v.shadowSize);
-  float cx = std::floor(Dot(centre, lr) / texel) * texel;
-  float cy = std::floor(Dot(centre, lu) / texel) * texel;
-  float cz = Dot(centre, lightDir);
+  // Snap the centre to whole shadow texels so edges do not crawl as the camera moves, and to
+  // steps of 32 of them (and 10 m along the light), so the light's view stays put for a while
+  // and the still casters' depth is not drawn again every frame.
+  const float step = 2 * half / float(v.shadowSize) * 32;
+  float cx = std::floor(Dot(centre, lr) / step) * step;
+  float cy = std::floor(Dot(centre, lu) / step) * step;
+  float cz = std::floor(Dot(centre, lightDir) / 10.0f) * 10.0f;
   Vec3 snapped = lr * cx + lu * cy + lightDir * cz;
   v.lightViewProj = Mat4::Ortho(-half, half, -half, half, 0.1f, 400.0f) *
                     Mat4::ViewFromBasis(snapped - lightDir * 200.0f, lr, lu, lightDir);
@@ -123,6 +125,19 @@ void SceneRenderer::EnsureShadowMap(int size) {
   if (shadowSize_ == size) return;
   if (!shadowTex_) glGenTextures(1, &shadowTex_);
   if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
+  if (!static_.tex) glGenTextures(1, &static_.tex);
+  if (!static_.fbo) glGenFramebuffers(1, &static_.fbo);
+  static_.valid = false;
+  glBindTexture(GL_TEXTURE_2D, static_.tex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_.fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, static_.tex, 0);
+  const GLenum noColour = GL_NONE;
+  glDrawBuffers(1, &noColour);
+  glReadBuffer(GL_NONE);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
   // Unsigned ints: OpenGL ES takes no float data for a 24-bit depth texture.
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
@@ -141,29 +156,74 @@ void SceneRenderer::EnsureShadowMap(int size) {
   shadowSize_ = size;
 }
 
-// Depth of the casters from the light, into the shadow map; the caller's framebuffer and
-// viewport come back afterwards.
+// Which casters the still casters' map already holds, and whether it must be drawn again: when
+// the light's view or the map's size changed, or a caster in it moved or went. Casters that moved
+// since the last frame (or are new) are drawn every frame over a copy of that map.
+void SceneRenderer::PlanStaticShadows(const FrameView& v, const std::vector<const Item*>& casters,
+                                      std::vector<const Item*>& moving,
+                                      std::vector<const Item*>& still) {
+  bool valid = static_.valid && static_.size == v.shadowSize &&
+               std::equal(static_.lightViewProj.m, static_.lightViewProj.m + 16, v.lightViewProj.m);
+  size_t held = 0;
+  for (const Item* it : casters) {
+    if (!valid) break;
+    if (!static_.keys.count(it->key)) continue;
+    if (it->moved) valid = false;
+    ++held;
+  }
+  if (held != static_.keys.size()) valid = false;
+  redrawStatic_ = !valid;
+  if (valid) {
+    for (const Item* it : casters)
+      if (!static_.keys.count(it->key)) moving.push_back(it);
+    return;
+  }
+  static_.keys.clear();
+  for (const Item* it : casters) {
+    (it->moved ? moving : still).push_back(it);
+    if (!it->moved) static_.keys.insert(it->key);
+  }
+  static_.lightViewProj = v.lightViewProj;
+  static_.size = v.shadowSize;
+  static_.valid = true;
+}
+
+// Depth of the casters from the light, into the shadow map: the still casters' map (drawn again
+// when it must be), then the moving casters over it. The caller's framebuffer and viewport come
+// back afterwards.
 void SceneRenderer::ShadowPass(const FrameView& v) {
   GLint previous = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
   EnsureShadowMap(v.shadowSize);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glViewport(0, 0, v.shadowSize, v.shadowSize);
   // Depth writes need the depth test on; the canvases turn it off every frame.
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.0f);
   depth_.Use();
   depth_.Set("uViewProj", v.lightViewProj);
-  for (const Batch& b : shadowBatches_) {
-    BindInstances(b);
-    glDrawElementsInstanced(GL_TRIANGLES, b.mesh->count, GL_UNSIGNED_INT, nullptr, b.count);
-    ++DrawCounter::calls;
+  auto draw = [this](const std::vector<Batch>& batches) {
+    for (const Batch& b : batches) {
+      BindInstances(b);
+      glDrawElementsInstanced(GL_TRIANGLES, b.mesh->count, GL_UNSIGNED_INT, nullptr, b.count);
+      ++DrawCounter::calls;
+    }
+  };
+  if (redrawStatic_) {
+    glBindFramebuffer(GL_FRAMEBUFFER, static_.fbo);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    draw(staticBatches_);
+    stats_.staticShadowsRedrawn = true;
   }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_.fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
+  glBlitFramebuffer(0, 0, v.shadowSize, v.shadowSize, 0, 0, v.shadowSize, v.shadowSize,
+                    GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  draw(shadowBatches_);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
   glViewport(0, 0, v.width, v.height);

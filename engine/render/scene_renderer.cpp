@@ -173,6 +173,9 @@ void SceneRenderer::Shutdown() {
   if (shadowTex_) glDeleteTextures(1, &shadowTex_);
   if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
   shadowTex_ = shadowFbo_ = 0;
+  if (static_.tex) glDeleteTextures(1, &static_.tex);
+  if (static_.fbo) glDeleteFramebuffers(1, &static_.fbo);
+  static_ = {};
   shadowSize_ = 0;
   if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
   if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
@@ -276,6 +279,7 @@ bool SceneRenderer::Visible(const Frustum& f, Vec3 c, float r) {
 
 void SceneRenderer::Collect(Vec3 eye, Vec3 forward, bool detail) {
   items_.clear();
+  place_.clear();
   Engine::Get().VisitObjects([&](GameObject& g) {
     auto* first = g.GetComponent<MeshRenderer>();
     if (!first || !g.activeInHierarchy()) return;
@@ -301,9 +305,17 @@ void SceneRenderer::Collect(Vec3 eye, Vec3 forward, bool detail) {
                       ? mesh->bound * std::sqrt(std::max({Dot(ax, ax), Dot(ay, ay), Dot(az, az)}))
                       : 0.5f * std::sqrt(Dot(ax, ax) + Dot(ay, ay) + Dot(az, az));
       it.depth = Dot(it.centre - eye, forward);
+      const ObjectId id = r->id();
+      it.key = (uint64_t(id.generation) << 32) | id.slot;
+      Place place{{}, mesh};
+      std::copy(it.inst, it.inst + 16, place.model.begin());
+      auto last = lastPlace_.find(it.key);
+      it.moved = last == lastPlace_.end() || last->second != place;
+      place_.emplace(it.key, place);
       items_.push_back(it);
     }
   });
+  lastPlace_.swap(place_);
   stats_.objects = int(items_.size());
 }
 
@@ -329,9 +341,10 @@ void SceneRenderer::Emit(const std::vector<const Item*>& items, bool merge, bool
   }
 }
 
-void SceneRenderer::BuildBatches(const Frustum& view, const Frustum* light) {
+void SceneRenderer::BuildBatches(const Frustum& view, const Frustum* light, const FrameView& v) {
   batches_.clear();
   shadowBatches_.clear();
+  staticBatches_.clear();
   instanceData_.clear();
   std::vector<const Item*> opaque, blended, casters;
   for (const Item& it : items_) {
@@ -355,9 +368,17 @@ void SceneRenderer::BuildBatches(const Frustum& view, const Frustum* light) {
   // Consecutive blended items of one material (panes of one glass) still share a draw call; the
   // instances keep their back-to-front order.
   Emit(blended, true, false, batches_);
-  std::sort(casters.begin(), casters.end(),
-            [](const Item* a, const Item* b) { return a->mesh < b->mesh; });
-  Emit(casters, true, true, shadowBatches_);
+  std::vector<const Item*> moving, still;
+  if (light)
+    PlanStaticShadows(v, casters, moving, still);
+  else
+    static_.valid = false;  // casters may move unseen while no shadows are drawn
+  auto byMesh = [](const Item* a, const Item* b) { return a->mesh < b->mesh; };
+  std::sort(moving.begin(), moving.end(), byMesh);
+  Emit(moving, true, true, shadowBatches_);
+  staticBatches_.clear();
+  std::sort(still.begin(), still.end(), byMesh);
+  Emit(still, true, true, staticBatches_);
   stats_.objects = int(opaque.size() + blended.size());
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceData_.size() * sizeof(float)),

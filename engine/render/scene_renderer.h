@@ -2,6 +2,8 @@
 // Draws the 3D scene from its data: every active, enabled MeshRenderer with its shared material,
 // the current camera's sky, one directional light with optional shadow map. Objects that share a
 // mesh and material are drawn instanced, one draw call per batch.
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -22,6 +24,7 @@ struct SceneStats {
   int batches = 0;
   int terrains = 0;
   bool shadows = false;
+  bool staticShadowsRedrawn = false;  // the still casters' depth drawn again this frame
   bool camera = false;
 };
 
@@ -52,6 +55,8 @@ class SceneRenderer {
     Vec3 centre;
     float radius;    // bounding sphere, for culling
     float depth;     // along the view direction
+    uint64_t key;    // the renderer's, so the next frame can tell whether it moved
+    bool moved;      // since the last frame, or new
     float inst[25];  // model matrix, then the normal matrix
   };
   struct Batch {
@@ -111,17 +116,37 @@ class SceneRenderer {
   GpuMesh* LoftMesh(const MeshRenderer& r);
   void Upload(GpuMesh& m, const MeshData& data);
   void Collect(Vec3 eye, Vec3 forward, bool detail);
-  void BuildBatches(const Frustum& view, const Frustum* light);
+  void BuildBatches(const Frustum& view, const Frustum* light, const FrameView& v);
   void Emit(const std::vector<const Item*>& items, bool merge, bool byMeshOnly,
             std::vector<Batch>& out);
   void BindInstances(const Batch& b);
   void EnsureShadowMap(int size);
+  void PlanStaticShadows(const FrameView& v, const std::vector<const Item*>& casters,
+                         std::vector<const Item*>& moving, std::vector<const Item*>& still);
 
   Program mesh_, depth_, sky_;
   GLuint skyVao_ = 0;
   GLuint instanceVbo_ = 0;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 0;
+  // Casters that stand still are drawn once into their own depth map, which each frame copies into
+  // the shadow map before the moving ones are drawn; it holds while the light's view stays and
+  // none of them moves or goes.
+  struct StaticShadows {
+    GLuint fbo = 0, tex = 0;
+    int size = 0;
+    bool valid = false;
+    Mat4 lightViewProj;
+    std::unordered_set<uint64_t> keys;
+  } static_;
+  std::vector<Batch> staticBatches_;
+  bool redrawStatic_ = false;
+  struct Place {
+    std::array<float, 16> model;
+    const GpuMesh* mesh;
+    bool operator==(const Place&) const = default;
+  };
+  std::unordered_map<uint64_t, Place> lastPlace_, place_;
   std::unordered_map<std::string, GpuMesh> meshes_;
   TextureCache textures_;
   TerrainRenderer terrain_;

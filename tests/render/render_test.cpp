@@ -45,6 +45,20 @@ HAULER_COMPONENT(ClickProbe) {
   t.Op("Clicked", &ClickProbe::Clicked).Op("ValueChanged", &ClickProbe::ValueChanged);
 }
 
+// Puts its object at `to` once game time passes `at`.
+class MoveAt : public Component {
+ public:
+  Vec3 to;
+  float at = 0;
+  void Update() override {
+    if (at >= 0 && Time::time >= at) {
+      transform().SetLocalPosition(to);
+      at = -1;
+    }
+  }
+};
+HAULER_COMPONENT(MoveAt) {}
+
 // Pushes a list of mouse events (window coordinates) on a given frame.
 class MouseScript : public Component {
  public:
@@ -301,6 +315,28 @@ TEST_F(PlayerTest, QualityLevelsChangeThePicture) {
     return sum / n;
   };
   EXPECT_LT(luma(high), luma(low) - 15);
+}
+
+// Still casters' shadows are drawn once and kept while nothing moves; a caster that moves after
+// that shows its shadow where it went and none where it was, as a renderer that starts there does.
+TEST_F(PlayerTest, AStillCasterThatMovesTakesItsShadowAlong) {
+  BuildScene();
+  GameObject* box = Engine::Get().Find("/Box");
+  ASSERT_TRUE(box);
+  const Vec3 to{-2.5f, 0.75f, 1.0f};
+  box->AddComponent<MoveAt>()->to = to;
+  box->GetComponent<MoveAt>()->at = 0.3f;
+  Image8 moved = LoadPng(Shot("moved.png", 0.6f));
+  engine::ResetAll();
+  BuildScene();
+  Engine::Get().Find("/Box")->transform.SetLocalPosition(to);
+  Image8 fresh = LoadPng(Shot("fresh.png", 0.6f));
+  ASSERT_EQ(moved.rgb.size(), fresh.rgb.size());
+  int differ = 0;
+  for (size_t i = 0; i < moved.rgb.size(); i += 3)
+    differ +=
+        std::abs(moved.rgb[i] - fresh.rgb[i]) + std::abs(moved.rgb[i + 1] - fresh.rgb[i + 1]) > 24;
+  EXPECT_LT(differ, kW * kH / 2000) << "the moved box's old shadow or missing new one";
 }
 
 TEST_F(PlayerTest, PlayingParticleSystemsShowAndStoppedOnesDoNot) {
