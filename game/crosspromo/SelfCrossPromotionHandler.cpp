@@ -59,6 +59,7 @@ void SelfCrossPromotionHandler::Info(const std::string& text) const {
 void SelfCrossPromotionHandler::Start() {
   // The catalogue's address is a service value: a setting replaces the scene's.
   configFileUrl = engine::Settings::Get().GetString("crosspromo.descriptor_url", configFileUrl);
+  if (PromoImage) placeholder_ = PromoImage->sprite;
   if (Utils::ConfigFileExists()) {
     loadConfig();
     // A cache that cannot be read counts as none: the page downloads the catalogue.
@@ -204,9 +205,10 @@ engine::Routine SelfCrossPromotionHandler::updateUI(bool forceReplace) {
       if (closeBtn) closeBtn->SetActive(true);
       if (PromoImage) {
         PromoImage->SetEnabled(true);
-        // Never another app's picture under this app's store link: a stale icon shows nothing.
+        // Never another app's picture under this app's store link: without its own icon the
+        // page shows the scene's placeholder.
         PromoImage->sprite =
-            IconIsCurrent(randomNumberofApps) ? Utils::GetSprite(randomNumberofApps) : nullptr;
+            IconIsCurrent(randomNumberofApps) ? Utils::GetSprite(randomNumberofApps) : placeholder_;
       }
     }
     if (PlayBtn) PlayBtn->onClick.push_back(getBtnAction(id));

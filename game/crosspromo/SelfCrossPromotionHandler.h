@@ -2,6 +2,7 @@
 // The cross-promotion page: one of the maker's other apps, picked at random from a catalogue that
 // is cached in the data folder, filled from the cache at once and checked on the web once a run.
 #include <any>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -56,6 +57,7 @@ class SelfCrossPromotionHandler : public engine::Component {
   static std::string StorePageUrl(const std::string& appId);
 
  private:
+  std::shared_ptr<engine::Texture> placeholder_;  // the picture the scene gave the page
   void Info(const std::string& text) const;
   // The icon file of `index` was fetched for the descriptor in use (its version and address)
   // and decodes.
