@@ -6,8 +6,8 @@ packages=(
   cmake g++ ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev
-  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core
-  libepoxy-dev libpng-dev libfmt-dev libcli11-dev
+  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core
+  libepoxy-dev libpng-dev libjpeg-dev libfmt-dev libcli11-dev
   librecast-dev libcpp-httplib-dev
   clang libclang-rt-14-dev
   desktop-file-utils appstream librsvg2-bin dpkg-dev file

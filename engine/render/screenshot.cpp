@@ -1,10 +1,11 @@
 #include "engine/render/screenshot.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include "engine/render/gl.h"
 
 #include <algorithm>
+
+#include "engine/image_encode.h"
+#include "engine/safe_file.h"
 
 namespace engine::render {
 
@@ -25,20 +26,11 @@ Pixels ReadBackBuffer(int width, int height) {
 }
 
 bool SavePng(const std::string& path, const Pixels& p, std::string& error) {
-  SDL_Surface* s =
-      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(p.rgba.data()), p.width, p.height, 32,
-                                         p.width * 4, SDL_PIXELFORMAT_ABGR8888);
-  if (!s) {
-    error = SDL_GetError();
-    return false;
-  }
-  int rc = IMG_SavePNG(s, path.c_str());
-  SDL_FreeSurface(s);
-  if (rc != 0) {
-    error = IMG_GetError();
-    return false;
-  }
-  return true;
+  DecodedImage image{p.width, p.height, p.rgba};
+  std::vector<std::uint8_t> bytes;
+  if (!EncodePng(image, bytes, error)) return false;
+  return WriteFileAtomically(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()},
+                             error);
 }
 
 }  // namespace engine::render

@@ -1,13 +1,13 @@
 #include "engine/render/texture_gen.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 
+#include "engine/image_decode.h"
 #include "engine/log.h"
 #include "engine/render/surface_patterns.h"
 #include "engine/render/value_noise.h"
+#include "engine/safe_file.h"
 
 namespace engine::render {
 namespace {
@@ -33,22 +33,26 @@ Pixels Missing() {
   return p;
 }
 
+// Texture files are the content's own, but read as carefully as a download.
+constexpr std::size_t kMaxImageFileBytes = 64u << 20;
+constexpr int kMaxImageSide = 8192;
+
 Pixels LoadImageFile(const Texture& t) {
-  SDL_Surface* raw = IMG_Load(t.file.c_str());
-  if (!raw) {
-    LogWarning("texture '" + t.name + "': cannot read image '" + t.file + "': " + IMG_GetError());
+  std::string bytes, error;
+  ReadResult read = ReadFileCapped(t.file, kMaxImageFileBytes, bytes, error);
+  DecodedImage image;
+  if (read == ReadResult::Missing) error = "no such file";
+  if (read != ReadResult::Ok ||
+      !DecodeImage({bytes.begin(), bytes.end()}, kMaxImageSide, kMaxImageSide, image, error)) {
+    LogWarning("texture '" + t.name + "': cannot read image '" + t.file + "': " + error);
     return Missing();
   }
-  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ABGR8888, 0);
-  SDL_FreeSurface(raw);
-  if (!s) return Missing();
-  Pixels p{s->w, s->h, std::vector<uint8_t>(size_t(s->w) * size_t(s->h) * 4)};
+  Pixels p{image.width, image.height, std::vector<uint8_t>(image.rgba.size())};
   // Files store the top row first; textures keep v = 0 at the bottom.
-  for (int y = 0; y < s->h; ++y)
-    std::copy_n(static_cast<const uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch),
-                size_t(s->w) * 4,
-                p.rgba.begin() + std::ptrdiff_t(size_t(s->h - 1 - y) * size_t(s->w) * 4));
-  SDL_FreeSurface(s);
+  const size_t stride = size_t(image.width) * 4;
+  for (int y = 0; y < image.height; ++y)
+    std::copy_n(image.rgba.begin() + std::ptrdiff_t(size_t(y) * stride), stride,
+                p.rgba.begin() + std::ptrdiff_t(size_t(image.height - 1 - y) * stride));
   return p;
 }
 

@@ -401,7 +401,7 @@ TEST_F(HostileFiles, EachIsRefusedOrSurvivedWithAMessageThatSaysWhatHappened) {
          return r;
        },
        0,
-       {"SelfCrossPromo_0.png: not a readable PNG image", "script passed"}},
+       {"SelfCrossPromo_0.png: not a PNG or JPEG image", "script passed"}},
       {"a full disk (a 160 KB data folder) and a remote document of 200 KB",
        [&](const fs::path& d) {
          fs::create_directories(d / "data");

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -293,6 +294,20 @@ TEST_F(CrossPromo, AnIconThatIsNoImageIsRefusedAndAskedForAgain) {
   Settle();
   EXPECT_EQ(Read(Utils::GetImagePath(0)), kPng1);
   EXPECT_TRUE(p.image->sprite);
+}
+
+TEST_F(CrossPromo, AJpegIconShowsWhateverItsFileIsCalled) {
+  std::ifstream in(std::string(HAULER_SOURCE_DIR) + "/fuzz/corpus/image_decode_fuzz/rgb8.jpg",
+                   std::ios::binary);
+  std::string jpeg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  server.Serve("/icon0.png", jpeg);
+  server.Serve("/promo.json", Descriptor(2, 1));
+  Page p = MakePage();
+  Settle();
+  EXPECT_EQ(Read(Utils::GetImagePath(0)), jpeg);
+  ASSERT_TRUE(p.image->sprite);
+  EXPECT_EQ(p.image->sprite->width, 8);
+  EXPECT_EQ(p.image->sprite->height, 8);
 }
 
 TEST_F(CrossPromo, AnUnreadableCacheCountsAsNone) {

@@ -1,12 +1,13 @@
 #pragma once
 // Screenshots read back for checks: an RGB image, top row first.
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include "engine/image_decode.h"
 
 namespace render_testing {
 
@@ -21,18 +22,17 @@ struct Image8 {
 // An empty image (w == 0) when the file cannot be read.
 inline Image8 LoadPng(const std::string& path) {
   Image8 img;
-  SDL_Surface* raw = IMG_Load(path.c_str());
-  if (!raw) return img;
-  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGB24, 0);
-  SDL_FreeSurface(raw);
-  if (!s) return img;
-  img.w = s->w;
-  img.h = s->h;
-  img.rgb.resize(size_t(s->w * s->h * 3));
-  for (int y = 0; y < s->h; ++y)
-    std::memcpy(&img.rgb[size_t(y * s->w * 3)], static_cast<uint8_t*>(s->pixels) + y * s->pitch,
-                size_t(s->w * 3));
-  SDL_FreeSurface(s);
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
+  engine::DecodedImage decoded;
+  std::string error;
+  if (!engine::DecodeImage(bytes, 16384, 16384, decoded, error)) return img;
+  img.w = decoded.width;
+  img.h = decoded.height;
+  img.rgb.resize(size_t(img.w) * size_t(img.h) * 3);
+  for (size_t i = 0; i < size_t(img.w) * size_t(img.h); ++i)
+    std::memcpy(&img.rgb[i * 3], &decoded.rgba[i * 4], 3);
   return img;
 }
 

@@ -1,6 +1,5 @@
 // The desktop player under Xvfb: what a screenshot shows and what a click does.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
@@ -11,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -531,7 +531,9 @@ TEST_F(PlayerTest, UnwritableScreenshotFails) {
   o.height = kH;
   o.vsync = false;
   o.fixedStep = 1 / 60.0f;
-  o.screenshotPath = (dir_ / "missing-folder" / "x.png").string();
+  // Under a regular file: no folder can be made there, whoever runs the test.
+  std::ofstream(dir_ / "a-file") << "x";
+  o.screenshotPath = (dir_ / "a-file" / "x.png").string();
   o.screenshotAt = 0;
   o.maxFrames = 30;
   EXPECT_EQ(render::RunPlayer(o), 1);

@@ -3,7 +3,6 @@
 // scene loaded in this process with chosen store values (to know where the HUD is and what it
 // shows), and what the top rows of a screenshot should hold.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
