@@ -149,8 +149,9 @@ bool Bindings::RebindKey(std::string_view action, const std::string& key) {
                              [&](const ActionBinding& b) { return b.action == action; });
   if (target == actions_.end()) return false;
   for (ActionBinding& a : actions_) std::erase(a.keys, key);
-  if (target->keys.empty())
-    target->keys.push_back(key);
+  // The new key goes first; Escape, on back, stays beside it.
+  if (target->keys.empty() || target->keys.front() == kReservedKey)
+    target->keys.insert(target->keys.begin(), key);
   else
     target->keys.front() = key;
   ++revision_;

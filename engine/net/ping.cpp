@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "engine/log.h"
+#include "engine/net/icmp_reply.h"
 #include "engine/settings.h"
 #include "engine/time.h"
 
@@ -91,21 +92,7 @@ void Ping::Receive() {
   for (;;) {
     ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
     if (n < 0) return;  // nothing (more) waiting
-    const unsigned char* p = buffer;
-    size_t size = size_t(n);
-    if (method_ == Method::Raw) {
-      // A raw socket hands over the IP header too, and every ICMP message on the machine.
-      if (size < sizeof(iphdr)) continue;
-      size_t header = size_t(reinterpret_cast<const iphdr*>(p)->ihl) * 4;
-      if (header > size) continue;
-      p += header;
-      size -= header;
-    }
-    if (size < sizeof(icmphdr)) continue;
-    icmphdr h;
-    std::memcpy(&h, p, sizeof h);
-    if (h.type != ICMP_ECHOREPLY || ntohs(h.un.echo.sequence) != sequence_) continue;
-    if (method_ == Method::Raw && ntohs(h.un.echo.id) != ident_) continue;
+    if (!IsEchoReply(buffer, size_t(n), method_ == Method::Raw, sequence_, ident_)) continue;
     auto rtt = std::chrono::steady_clock::now() - sent_;
     time_ = int(std::chrono::duration_cast<std::chrono::milliseconds>(rtt).count());
     done_ = true;

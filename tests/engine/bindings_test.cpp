@@ -69,6 +69,9 @@ TEST_F(BindingsTest, RebindingMovesAKeyAndRefusesWhatWouldTrapThePlayer) {
   EXPECT_FALSE(Bindings::Get().RebindKey("throttle", ""));
   EXPECT_FALSE(Bindings::Get().RebindKey("fly", "G"));
   EXPECT_EQ(Bindings::Get().ActionsOfKey("Escape"), (Names{"back"}));
+  // Back takes another key beside Escape, never instead of it.
+  ASSERT_TRUE(Bindings::Get().RebindKey("back", "Q"));
+  EXPECT_EQ(Keys("back"), (Names{"Q", "Escape"}));
   EXPECT_EQ(engine::BindingText(Keys("nitrous")), "Left Shift / Right Shift");
 }
 
