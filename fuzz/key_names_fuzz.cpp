@@ -17,7 +17,7 @@ void CheckBindings() {
   const auto& b = engine::Bindings::Get();
   for (const auto& a : b.actions()) {
     // Eight from the file, and Escape on back.
-    if (a.keys.size() > 8 + (a.action == "back") || a.pad.size() > 8) std::abort();
+    if (a.keys.size() > (a.action == "back" ? 9u : 8u) || a.pad.size() > 8) std::abort();
     for (const auto& k : a.keys)
       if (!engine::UsableKeyName(k)) std::abort();
     for (const auto& p : a.pad)
