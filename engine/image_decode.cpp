@@ -1,11 +1,16 @@
 #include "engine/image_decode.h"
 
 #include <png.h>
-// jpeglib.h needs size_t and FILE declared first.
-#include <jpeglib.h>
-#include <csetjmp>
+
 #include <cstddef>
 #include <cstdio>
+
+#if HAULER_HAS_JPEG
+#include <csetjmp>
+
+// jpeglib.h needs size_t and FILE declared before it.
+#include <jpeglib.h>
+#endif
 
 namespace engine {
 namespace {
@@ -46,6 +51,7 @@ bool DecodePng(const std::vector<std::uint8_t>& bytes, int maxWidth, int maxHeig
   return true;
 }
 
+#if HAULER_HAS_JPEG
 // libjpeg reports a fatal error by calling error_exit, which must not return: it jumps back
 // into DecodeJpeg. Warnings (corrupt data it would paper over) count as damage too.
 struct JpegErrors {
@@ -146,6 +152,14 @@ bool DecodeJpeg(const std::vector<std::uint8_t>& bytes, int maxWidth, int maxHei
   }
   return true;
 }
+
+#else
+// A platform whose libraries have no JPEG decoder yet (the browser build) says so.
+bool DecodeJpeg(const std::vector<std::uint8_t>&, int, int, DecodedImage&, std::string& error) {
+  error = "JPEG images are not read in this build";
+  return false;
+}
+#endif
 
 }  // namespace
 
