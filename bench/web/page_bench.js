@@ -34,9 +34,13 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
       for (const l of ['store string Mode "challange"', 'store int LEVEL 1', 'store int SELECTEDPlayer 0', 'store int policy 1', 'load gameplay']) await run(l);
       await sleep(3000);
       await page.eval('Module.haulerFrameTimes = []');
-      await sleep(Number(arg || 8) * 1000);
+      const seconds = Number(arg || 8);
+      await sleep(seconds * 1000);
       const t = await page.eval('Module.haulerFrameTimes');
-      console.log('browser_level1_frame: ' + median(t).toFixed(2) + ' ms (' + t.length + ' frames)');
+      // The game's own work in a frame, and the time from one drawn frame to the next (the GL
+      // work runs in the browser's GPU process, on SwiftShader here).
+      console.log('browser_level1_frame_work: ' + median(t).toFixed(2) + ' ms');
+      console.log('browser_level1_frame_interval: ' + (1000 * seconds / Math.max(1, t.length)).toFixed(2) + ' ms (' + t.length + ' frames in ' + seconds + ' s)');
     }
   } finally {
     await browser.close();

@@ -117,6 +117,8 @@ class Page {
     await this.send('Runtime.enable');
     await this.send('Log.enable');
     await this.send('Page.enable');
+    // A page in the background gets an animation frame a second; the game's page is in front.
+    await this.send('Page.bringToFront');
     await this.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });
   }
   async goto(url) { await this.send('Page.navigate', { url }); }
