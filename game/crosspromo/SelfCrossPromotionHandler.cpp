@@ -201,8 +201,12 @@ engine::Routine SelfCrossPromotionHandler::updateUI(bool forceReplace) {
     if (id == engine::Application::identifier()) {
       if (closeBtn) closeBtn->SetActive(false);
       if (PromoImage) PromoImage->SetEnabled(false);
+      if (TitleText) TitleText->text.clear();
     } else {
       if (closeBtn) closeBtn->SetActive(true);
+      if (TitleText)
+        TitleText->text =
+            DisplayTitle(_currentDesc->Items[std::size_t(randomNumberofApps)].AppTitle);
       if (PromoImage) {
         PromoImage->SetEnabled(true);
         // Never another app's picture under this app's store link: without its own icon the
@@ -294,6 +298,16 @@ std::string SelfCrossPromotionHandler::StorePageUrl(const std::string& appId) {
   return store + "/store/apps/details?id=" + PercentEncode(appId);
 }
 
+std::string SelfCrossPromotionHandler::DisplayTitle(const std::string& title) {
+  std::string out;
+  for (unsigned char c : title)
+    if (c >= 0x20 && c != 0x7f) out += char(c);
+  if (out.size() <= kMaxTitleBytes) return out;
+  std::size_t cut = kMaxTitleBytes;
+  while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;
+  return out.substr(0, cut);
+}
+
 void SelfCrossPromotionHandler::OpenStorePage(std::string appId) {
   std::string url = StorePageUrl(appId);
   if (url.empty()) {
@@ -310,6 +324,7 @@ HAULER_COMPONENT(SelfCrossPromotionHandler) {
       .Field("PlayBtn", &SelfCrossPromotionHandler::PlayBtn)
       .Field("OkBtn", &SelfCrossPromotionHandler::OkBtn)
       .Field("closeBtn", &SelfCrossPromotionHandler::closeBtn)
+      .Field("TitleText", &SelfCrossPromotionHandler::TitleText)
       .Field("randomNumberofApps", &SelfCrossPromotionHandler::randomNumberofApps)
       .Field("id", &SelfCrossPromotionHandler::id)
       .Op("OpenStorePage", &SelfCrossPromotionHandler::OpenStorePage);

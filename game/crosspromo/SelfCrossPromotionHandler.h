@@ -30,6 +30,8 @@ class SelfCrossPromotionHandler : public engine::Component {
   engine::Ref<engine::Button> PlayBtn;
   engine::Ref<engine::Button> OkBtn;
   engine::GameObjectRef closeBtn;
+  // Shows the chosen app's title beside its icon; empty while no other app is shown.
+  engine::Ref<engine::Text> TitleText;
 
   std::optional<CrossPromoDescriptor> _currentDesc;
   static inline bool _updatesChecked = false;
@@ -53,6 +55,10 @@ class SelfCrossPromotionHandler : public engine::Component {
 
   // The press action: the store's app-details page for `appId` (bound by getBtnAction).
   void OpenStorePage(std::string appId);
+  // A downloaded title as the page shows it: control bytes dropped, cut to kMaxTitleBytes
+  // without splitting a character.
+  static std::string DisplayTitle(const std::string& title);
+  static constexpr std::size_t kMaxTitleBytes = 40;
   // The store's address for an app id; empty for an empty id.
   static std::string StorePageUrl(const std::string& appId);
 

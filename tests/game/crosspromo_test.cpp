@@ -94,6 +94,7 @@ class CrossPromo : public ::testing::Test {
     engine::Button* ok;
     engine::Image* image;
     engine::GameObject* close;
+    engine::Text* title;
   };
   Page MakePage(bool logOn = false) {
     auto& e = engine::Engine::Get();
@@ -104,6 +105,7 @@ class CrossPromo : public ::testing::Test {
     p.ok = e.CreateObject("Ok", root)->AddComponent<engine::Button>();
     p.image = e.CreateObject("Icon", root)->AddComponent<engine::Image>();
     p.close = e.CreateObject("Close", root);
+    p.title = e.CreateObject("Title", root)->AddComponent<engine::Text>();
     p.handler = root->AddComponent<SelfCrossPromotionHandler>();
     p.handler->logOn = logOn;
     p.handler->configFileUrl = server.url("/promo.json");
@@ -111,6 +113,7 @@ class CrossPromo : public ::testing::Test {
     p.handler->OkBtn = p.ok;
     p.handler->PromoImage = p.image;
     p.handler->closeBtn = p.close;
+    p.handler->TitleText = p.title;
     root->SetActive(true);
     return p;
   }
@@ -145,6 +148,8 @@ TEST_F(CrossPromo, FirstLoadWithoutACache) {
   ASSERT_TRUE(p.image->sprite);
   EXPECT_EQ(p.image->sprite->width, 1);
   EXPECT_TRUE(p.close->activeSelf());
+  EXPECT_EQ(p.title->text, "App " + std::to_string(p.handler->randomNumberofApps))
+      << "the chosen app's title shows beside its icon";
   EXPECT_EQ(p.play->onClick.size(), 1u);
   EXPECT_EQ(p.ok->onClick.size(), 1u);
   EXPECT_FALSE(std::filesystem::exists(Utils::GetSettingsFilePath().string() + ".tmp"));
@@ -337,6 +342,7 @@ TEST_F(CrossPromo, TheOwnAppPickHidesTheCloseControl) {
   EXPECT_EQ(p.handler->id, "app0");
   EXPECT_FALSE(p.close->activeSelf());
   EXPECT_FALSE(p.image->enabled());
+  EXPECT_EQ(p.title->text, "") << "no title for the app itself";
   EXPECT_EQ(p.play->onClick.size(), 1u) << "the buttons still get the press action";
 }
 
@@ -344,6 +350,20 @@ TEST_F(CrossPromo, DownloadedValuesAreTreatedAsHostile) {
   EXPECT_EQ(SelfCrossPromotionHandler::StorePageUrl("a&b#c"),
             "http://127.0.0.1:9/store/apps/details?id=a%26b%23c");
   EXPECT_EQ(SelfCrossPromotionHandler::StorePageUrl(""), "");
+  // A title is shown as one short line: control bytes go, a long one is cut between characters.
+  const std::string longTitle(60, 'a');
+  const std::string accents = std::string(39, 'a') + "\xc3\xa9\xc3\xa9";
+  struct TitleCase {
+    std::string in, shown;
+  } titles[] = {
+      {"Road Builder", "Road Builder"},
+      {"Two\nLines\t\x7f!", "TwoLines!"},
+      {longTitle, longTitle.substr(0, SelfCrossPromotionHandler::kMaxTitleBytes)},
+      {accents, std::string(39, 'a')},
+      {"", ""},
+  };
+  for (const TitleCase& c : titles)
+    EXPECT_EQ(SelfCrossPromotionHandler::DisplayTitle(c.in), c.shown) << c.in;
 
   // A file: icon address is refused; a huge image and an oversized document are refused.
   engine::Settings::Get().Set("crosspromo.max_icon_px", 2);
