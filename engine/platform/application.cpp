@@ -35,19 +35,21 @@ bool Application::SafeUrl(const std::string& url) {
   return false;
 }
 
-void Application::OpenURL(const std::string& url) {
+bool Application::OpenURL(const std::string& url) {
   auto& s = S();
   s.opened.push_back(url);
   if (!SafeUrl(url)) {
     LogWarning("Web address refused (only http, https and market addresses open): " + url);
-    return;
+    return false;
   }
   if (!s.opener) {
     LogInfo("Web address recorded, not opened (no browser in this run): " + url);
-    return;
+    return true;
   }
   LogInfo("Opening web address " + url);
-  if (!s.opener(url)) LogWarning("The platform could not open the web address " + url);
+  if (s.opener(url)) return true;
+  LogWarning("The platform could not open the web address " + url);
+  return false;
 }
 
 const std::vector<std::string>& Application::openedUrls() {

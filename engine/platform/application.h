@@ -13,7 +13,9 @@ class Application {
   // Hands `url` to the installed opener. Only http, https and market addresses are handed on:
   // addresses can come from downloaded data, and other schemes (file, javascript, ...) could
   // open local files or programs. Every address asked for is recorded, refused or not.
-  static void OpenURL(const std::string& url);
+  // False when the address was refused or the platform could not open it; a run without an
+  // opener only records it and counts it as opened.
+  static bool OpenURL(const std::string& url);
   static const std::vector<std::string>& openedUrls();
   static bool SafeUrl(const std::string& url);
 

@@ -248,6 +248,9 @@ bool Player::Open() {
   pace_ = vsync && o_.fixedStep <= 0 && !PlatformPacesFrames();
   Requests() = {};
   Application::SetUrlOpener([](const std::string& url) {
+    // No app store answers market: addresses on a desktop or in a browser; the system would
+    // only say it has nothing to open them with.
+    if (url.size() >= 9 && SDL_strncasecmp(url.c_str(), "market://", 9) == 0) return false;
     if (SDL_OpenURL(url.c_str()) == 0) return true;
     LogWarning(std::string("player: SDL_OpenURL: ") + SDL_GetError());
     return false;

@@ -11,6 +11,7 @@
 #include "game/core/Coins.h"
 #include "game/core/PrefsManager.h"
 #include "game/core/SoundManager.h"
+#include "game/crosspromo/SelfCrossPromotionHandler.h"
 #include "game/frontend/ClickSound.h"
 
 namespace game {
@@ -144,7 +145,10 @@ void MainMenuManager::PrivacyPolicyLink() {
 
 void MainMenuManager::RateUsButtonEvent() {
   PlayClick();
-  engine::Application::OpenURL("market://details?id=" + engine::Application::identifier());
+  const std::string appId = engine::Application::identifier();
+  // Where no store app takes the address (a desktop), the store's web page for the same app.
+  if (!engine::Application::OpenURL("market://details?id=" + appId))
+    engine::Application::OpenURL(SelfCrossPromotionHandler::StorePageUrl(appId));
 }
 
 void MainMenuManager::MoreGamesEvent() {

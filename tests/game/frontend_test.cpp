@@ -6,10 +6,12 @@
 #include <string>
 
 #include "engine/input.h"
+#include "engine/platform/application.h"
 #include "engine/time.h"
 #include "engine/ui/widgets.h"
 #include "game/ads/AdMob_ZQ.h"
 #include "game/frontend/FilledLoading.h"
+#include "game/frontend/MainMenuManager.h"
 #include "game/frontend/filled.h"
 #include "game/world/CamRotate.h"
 #include "packages/services/google_ads.h"
@@ -161,6 +163,37 @@ TEST_F(FrontendTest, TheSelectionBannerGoesWhenPlayStarts) {
   LoadGameplay();
   Seconds(1);
   EXPECT_TRUE(services::gma::BannerView::Visible().empty());
+}
+
+// RATE US asks for the store app's page; where nothing takes that address (a desktop's opener
+// refuses it) the store's web page for the same id opens instead. A run without an opener only
+// records the store app's address.
+TEST_F(FrontendTest, RateUsOpensTheStoreWebPageWhereTheStoreAppCannotOpen) {
+  auto* menu = engine::Engine::Get().CreateObject("Menu")->AddComponent<MainMenuManager>();
+  const std::string app = "market://details?id=" + engine::Application::identifier();
+  const std::string web =
+      "https://play.google.com/store/apps/details?id=" + engine::Application::identifier();
+  struct Case {
+    const char* name;
+    bool opener, opensMarket;
+    std::vector<std::string> opened;
+  } cases[] = {
+      {"no opener", false, false, {app}},
+      {"a store app", true, true, {app}},
+      {"a desktop", true, false, {app, web}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Application::Reset();
+    if (c.opener)
+      engine::Application::SetUrlOpener(
+          [&c](const std::string& url) { return c.opensMarket || url.rfind("market://", 0) != 0; });
+    else
+      engine::Application::SetUrlOpener(nullptr);
+    menu->RateUsButtonEvent();
+    EXPECT_EQ(engine::Application::openedUrls(), c.opened);
+  }
+  engine::Application::SetUrlOpener(nullptr);
 }
 
 }  // namespace
