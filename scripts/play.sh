@@ -4,7 +4,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
-./scripts/build.sh release >/dev/null
+jobs="${JOBS:-$(nproc)}"
+if [ ! -x build/release/hauler ]; then
+  echo "play: building the game for the first time: about 4 minutes with 15 cores, longer with fewer"
+  echo "play: ($jobs steps at once; JOBS=N sets how many); later runs rebuild only what changed"
+fi
+# The build's own progress lines show how far it is.
+JOBS="$jobs" ./scripts/build.sh release
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec ./build/release/hauler "$@"
 fi

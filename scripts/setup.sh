@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core
-  libepoxy-dev libpng-dev libjpeg-dev libfmt-dev libcli11-dev
+  libepoxy-dev libpng-dev libjpeg-dev
   librecast-dev libcpp-httplib-dev
   clang libclang-rt-14-dev
   desktop-file-utils appstream librsvg2-bin dpkg-dev file
