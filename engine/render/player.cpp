@@ -43,6 +43,29 @@ namespace {
 
 constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
+// Without a display SDL falls back to drivers that draw nowhere, and a game nobody sees only
+// burns the processor: those are taken only when SDL_VIDEODRIVER names them.
+bool UnseenVideoDriver() {
+  const char* current = SDL_GetCurrentVideoDriver();
+  if (!current) return true;
+  const std::string name = current;
+  if (name != "offscreen" && name != "dummy") return false;
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  std::istringstream list(asked ? asked : "");
+  for (std::string item; std::getline(list, item, ',');)
+    if (item == name) return false;
+  return true;
+}
+
+constexpr const char* kNoDisplay =
+    "cannot open a window: no display (set DISPLAY or WAYLAND_DISPLAY, or use --headless)";
+
+bool DisplayNamed() {
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (w && *w);
+}
+
 double Now() {
   return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
 }
@@ -177,6 +200,11 @@ class Player {
 };
 
 bool Player::Open() {
+  // No display named and no driver asked for: say so before SDL tries every driver it knows.
+  if (!std::getenv("SDL_VIDEODRIVER") && !DisplayNamed()) {
+    std::fprintf(stderr, "%s\n", kNoDisplay);
+    return false;
+  }
   Uint32 systems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER;
   if (SDL_Init(systems) != 0) {
     // Some machines have no joystick support; the keyboard and mouse still work.
@@ -185,6 +213,13 @@ bool Player::Open() {
       LogError(std::string("player: cannot open a window: ") + SDL_GetError());
       return false;
     }
+  }
+  if (UnseenVideoDriver()) {
+    const char* display = std::getenv("DISPLAY");
+    LogInfo(std::string("player: SDL chose the '") + SDL_GetCurrentVideoDriver() +
+            "' video driver (DISPLAY='" + (display ? display : "") + "'); refusing it");
+    std::fprintf(stderr, "%s\n", kNoDisplay);
+    return false;
   }
   // OpenGL ES 3.0 is what a phone offers; --gles asks for it here too.
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -873,12 +908,11 @@ ScriptWindow::~ScriptWindow() {
 }
 
 bool DisplayAvailable() {
-  const char* x = std::getenv("DISPLAY");
-  const char* w = std::getenv("WAYLAND_DISPLAY");
-  if ((!x || !*x) && (!w || !*w)) return false;
+  if (!DisplayNamed()) return false;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  const bool seen = !UnseenVideoDriver();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  return true;
+  return seen;
 }
 
 }  // namespace engine::render

@@ -116,4 +116,28 @@ TEST_F(PlayerFiles, VersionAndStartErrorsNameTheFileAndTheFix) {
   EXPECT_NE(r.output.find("pass --config FILE"), std::string::npos) << r.output;
 }
 
+// Without a display SDL would fall back to a driver that draws nowhere and the game would run
+// unseen until killed; the player refuses, unless SDL_VIDEODRIVER asks for such a driver.
+TEST_F(PlayerFiles, WithoutADisplayThePlayerRefusesToRunUnseen) {
+  const std::string refusal =
+      "cannot open a window: no display (set DISPLAY or WAYLAND_DISPLAY, or use --headless)\n";
+  const std::string player = "timeout 60 env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY ";
+  Outcome r = Hauler("", player + "-u DISPLAY");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output, refusal);
+
+  // A display named that nobody answers: SDL falls through to its offscreen driver.
+  r = Hauler("", player + "DISPLAY=:7731");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find("\n" + refusal), std::string::npos) << r.output;
+
+  // Asked for by name, the offscreen driver plays (here, long enough for one screenshot).
+  auto shot = home_ / "shot.png";
+  r = Hauler("--screenshot '" + shot.string() + "' --at 0.2",
+             "timeout 60 env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen "
+             "SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(fs::exists(shot)) << r.output;
+}
+
 }  // namespace
