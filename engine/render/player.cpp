@@ -12,6 +12,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <vector>
 
 #include "engine/audio/audio_source.h"
 #include "engine/engine.h"
@@ -55,6 +56,29 @@ bool UnseenVideoDriver() {
   for (std::string item; std::getline(list, item, ',');)
     if (item == name) return false;
   return true;
+}
+
+// SDL fell through to an unseen driver although a display is named: its own driver is asked for
+// by name a few times (a busy or starting server may refuse a connection), saying why it failed.
+bool ReachNamedDisplay() {
+  std::vector<const char*> drivers;
+  if (const char* x = std::getenv("DISPLAY"); x && *x) drivers.push_back("x11");
+  if (const char* w = std::getenv("WAYLAND_DISPLAY"); w && *w) drivers.push_back("wayland");
+  if (std::getenv("SDL_VIDEODRIVER")) drivers.clear();
+  for (int attempt = 0; attempt < 3 && !drivers.empty(); ++attempt) {
+    if (attempt > 0) SDL_Delay(250);
+    for (const char* driver : drivers) {
+      SDL_VideoQuit();
+      if (SDL_VideoInit(driver) == 0) {
+        LogWarning(std::string("player: reached the display through '") + driver + "' on attempt " +
+                   std::to_string(attempt + 1));
+        return true;
+      }
+      LogWarning(std::string("player: cannot open the display through '") + driver +
+                 "': " + SDL_GetError());
+    }
+  }
+  return false;
 }
 
 constexpr const char* kNoDisplay =
@@ -214,10 +238,7 @@ bool Player::Open() {
       return false;
     }
   }
-  if (UnseenVideoDriver()) {
-    const char* display = std::getenv("DISPLAY");
-    LogInfo(std::string("player: SDL chose the '") + SDL_GetCurrentVideoDriver() +
-            "' video driver (DISPLAY='" + (display ? display : "") + "'); refusing it");
+  if (UnseenVideoDriver() && !ReachNamedDisplay()) {
     std::fprintf(stderr, "%s\n", kNoDisplay);
     return false;
   }
@@ -910,7 +931,7 @@ ScriptWindow::~ScriptWindow() {
 bool DisplayAvailable() {
   if (!DisplayNamed()) return false;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  const bool seen = !UnseenVideoDriver();
+  const bool seen = !UnseenVideoDriver() || ReachNamedDisplay();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return seen;
 }
