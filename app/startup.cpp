@@ -47,6 +47,16 @@ int StartGame(const Options& o) {
   engine::SetSettingsNotice([](const std::string& text) { services::Toast::ShowLong(text); });
   engine::SetLogPrintLevel(o.verbose ? engine::LogLevel::Debug : engine::LogLevel::Warning);
   const auto& content = engine::ContentDir();
+  if (content.empty()) {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    std::fprintf(stderr,
+                 "hauler: no game content found for %s (looked for share/games/hauler beside the "
+                 "folder that holds it, and for content/ above it). Reinstall the game, or set "
+                 "HAULER_CONTENT to the folder that holds build.json.\n",
+                 exe.c_str());
+    return 2;
+  }
   if (!std::filesystem::exists(content / "build.json")) {
     std::fprintf(stderr,
                  "hauler: no game content in %s (its build.json is missing). Reinstall the game, "

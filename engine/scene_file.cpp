@@ -1,6 +1,7 @@
 #include "engine/scene_file.h"
 
 #include <unistd.h>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <unordered_map>
@@ -17,25 +18,36 @@ namespace engine {
 namespace {
 std::filesystem::path g_contentDir;
 
+// Whether `path` lies inside `folder`, both taken as the file system resolves them.
+bool Inside(const std::filesystem::path& path, const std::filesystem::path& folder) {
+  std::error_code ec;
+  auto p = std::filesystem::weakly_canonical(path, ec);
+  auto f = std::filesystem::weakly_canonical(folder, ec);
+  if (ec || f.empty()) return false;
+  auto [fEnd, pAt] = std::mismatch(f.begin(), f.end(), p.begin(), p.end());
+  // A trailing separator leaves an empty last element.
+  return fEnd == f.end() || (std::next(fEnd) == f.end() && fEnd->empty());
+}
+
 std::filesystem::path FindContentDir() {
   if (const char* env = std::getenv("HAULER_CONTENT"); env && *env) return env;
   std::error_code ec;
   auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    for (auto dir = exe.parent_path(); !dir.empty() && dir != dir.root_path();
-         dir = dir.parent_path()) {
-      // A build tree has content/ above the binary; an installed one has share/hauler/ beside
-      // the bin/ folder that holds it.
-      if (std::filesystem::exists(dir / "content" / "build.json")) return dir / "content";
-      if (std::filesystem::exists(dir / "share" / "hauler" / "build.json"))
-        return dir / "share" / "hauler";
-    }
+  if (ec) return {};
+  for (auto dir = exe.parent_path(); !dir.empty() && dir != dir.root_path();
+       dir = dir.parent_path()) {
+    // A build tree has content/ above the binary; an installed one has share/games/hauler/
+    // beside the games/ (or bin/) folder that holds it.
+    if (std::filesystem::exists(dir / "content" / "build.json")) return dir / "content";
+    if (std::filesystem::exists(dir / "share" / "games" / "hauler" / "build.json"))
+      return dir / "share" / "games" / "hauler";
   }
-#ifdef HAULER_SOURCE_DIR
-  return std::filesystem::path(HAULER_SOURCE_DIR) / "content";
-#else
-  return "content";
+#if defined(HAULER_SOURCE_DIR) && defined(HAULER_BUILD_DIR)
+  // The source tree compiled in serves only a binary still inside its build tree (one built
+  // outside the sources); a copy elsewhere must not quietly play a tree it was not shipped with.
+  if (Inside(exe, HAULER_BUILD_DIR)) return std::filesystem::path(HAULER_SOURCE_DIR) / "content";
 #endif
+  return {};
 }
 
 struct Failure {

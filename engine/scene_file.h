@@ -12,7 +12,8 @@
 namespace engine {
 
 // Where content/ lives: $HAULER_CONTENT, else found from the binary (content/ above it in a build
-// tree, share/hauler/ beside its bin/ folder when installed), else the source tree.
+// tree, share/games/hauler/ beside its games/ or bin/ folder when installed), else the source
+// tree for a binary inside its build tree; empty when none of them has any.
 const std::filesystem::path& ContentDir();
 void SetContentDir(std::filesystem::path dir);
 

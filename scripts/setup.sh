@@ -10,7 +10,7 @@ packages=(
   libepoxy-dev libpng-dev libjpeg-dev
   librecast-dev libcpp-httplib-dev
   clang libclang-rt-14-dev
-  desktop-file-utils appstream librsvg2-bin dpkg-dev file
+  desktop-file-utils appstream librsvg2-bin dpkg-dev file lintian
   xvfb xauth libgl1-mesa-dri
 )
 if [ "${1:-}" = "--web" ]; then

@@ -7,11 +7,13 @@ rm -rf "$work"
 mkdir -p "$work/home"
 cmake --install "$build" --prefix "$work/usr" >"$work/install.log"
 prefix="$work/usr"
-for f in bin/hauler share/hauler/build.json share/hauler/scenes/gameplay.json \
+for f in games/hauler share/games/hauler/build.json share/games/hauler/scenes/gameplay.json \
+         share/man/man6/hauler.6.gz share/doc/hauler/copyright \
          share/applications/io.hauler.Hauler.desktop share/metainfo/io.hauler.Hauler.metainfo.xml \
          share/icons/hicolor/scalable/apps/io.hauler.Hauler.svg \
          share/icons/hicolor/256x256/apps/io.hauler.Hauler.png; do
   [ -e "$prefix/$f" ] || { echo "install tree lacks $f"; exit 1; }
 done
+[ ! -e "$prefix/share/hauler" ] || { echo "content installed where the player's data goes"; exit 1; }
 source "$(dirname "$0")/run_installed.sh"
 run_installed "$prefix" "$work"
