@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
           DrawOnScreenControls(c);
           app::DrawPlatformOverlays(c);
         });
+        app::InstallAdCard(false);
       }
       app::ScriptView view;
       if (window) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/crosspromo/SelfCrossPromotionHandler.h"
 #include "packages/services/ad_sim.h"
 #include "packages/services/google_ads.h"
 #include "packages/services/toast.h"
@@ -17,6 +18,13 @@ using engine::Vec2;
 using engine::render::OverlayCanvas;
 using engine::render::UiRect;
 using services::gma::AdPosition;
+
+// A desktop has no ad network to pay for a rewarded video: its card is a house ad for the game
+// the catalogue features (this game itself until a catalogue was read).
+std::string CardTitle(const services::ShownAd& ad) {
+  if (!ad.rewarded) return ad.title;
+  return ad.houseAd.empty() ? std::string("Hauler") : ad.houseAd;
+}
 
 std::string KindName(const services::ShownAd& ad) {
   if (ad.rewarded) return "Rewarded video";
@@ -95,7 +103,7 @@ void DrawCard(OverlayCanvas& c, float s) {
   UiRect panel{size.x * 0.5f - 420 * s, size.y * 0.5f - 200 * s, 840 * s, 400 * s};
   c.Fill(panel, {0.16f, 0.2f, 0.3f, 1});
   c.Fill({panel.x, panel.y + panel.h - 8 * s, panel.w, 8 * s}, {1, 0.82f, 0.29f, 1});
-  c.Label({panel.x, panel.y + 270 * s, panel.w, 80 * s}, ad->title, 54 * s, {1, 1, 1, 1});
+  c.Label({panel.x, panel.y + 270 * s, panel.w, 80 * s}, CardTitle(*ad), 54 * s, {1, 1, 1, 1});
   c.Label({panel.x, panel.y + 210 * s, panel.w, 50 * s}, KindName(*ad), 30 * s,
           {0.8f, 0.85f, 0.95f, 1});
   int left = int(std::ceil(std::max(0.0f, ad->length - ad->elapsed)));
@@ -109,7 +117,9 @@ void DrawCard(OverlayCanvas& c, float s) {
   c.Fill(bar, {1, 1, 1, 0.15f});
   c.Fill({bar.x, bar.y, bar.w * f, bar.h}, {1, 0.82f, 0.29f, 1});
   c.Label({panel.x, panel.y + 20 * s, panel.w, 40 * s},
-          "A stand-in for the ad network's full-screen ad", 20 * s, {1, 1, 1, 0.5f});
+          ad->rewarded ? "A featured game, shown in place of an ad network's video"
+                       : "A stand-in for the ad network's full-screen ad",
+          20 * s, {1, 1, 1, 0.5f});
 
   UiRect close = CloseRect(c, s);
   bool early = ad->rewarded && !ad->reachedEnd;
@@ -138,6 +148,7 @@ void DrawPlatformOverlays(OverlayCanvas& c) {
 
 void InstallAdCard(bool interactive) {
   services::AdSim::interactive = interactive;
+  services::AdSim::houseAd = [] { return game::SelfCrossPromotionHandler::FeaturedTitle(); };
   if (!interactive) return;
   engine::render::SetModalOverlay({[] { return services::AdSim::showing() != nullptr; },
                                    [](engine::NavKey key) {

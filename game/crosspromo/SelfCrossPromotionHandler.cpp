@@ -125,6 +125,12 @@ std::optional<CrossPromoDescriptor> SelfCrossPromotionHandler::parseResponse(
   return d;
 }
 
+std::string SelfCrossPromotionHandler::FeaturedTitle() {
+  if (!featuredTitle.empty() || !Utils::ConfigFileExists()) return featuredTitle;
+  auto cached = parseResponse(ReadFile(Utils::GetSettingsFilePath(), Utils::MaxDescriptorBytes()));
+  return cached && !cached->Items.empty() ? cached->Items.front().AppTitle : std::string();
+}
+
 void SelfCrossPromotionHandler::loadConfig() {
   _currentDesc = parseResponse(ReadFile(Utils::GetSettingsFilePath(), Utils::MaxDescriptorBytes()));
 }
@@ -198,6 +204,7 @@ engine::Routine SelfCrossPromotionHandler::updateUI(bool forceReplace) {
   } else {
     randomNumberofApps = engine::Random::Range(0, int(_currentDesc->Items.size()));
     id = _currentDesc->Items[std::size_t(randomNumberofApps)].Id;
+    featuredTitle = _currentDesc->Items[std::size_t(randomNumberofApps)].AppTitle;
     if (id == engine::Application::identifier()) {
       if (closeBtn) closeBtn->SetActive(false);
       if (PromoImage) PromoImage->SetEnabled(false);

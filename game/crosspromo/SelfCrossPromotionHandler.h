@@ -38,12 +38,18 @@ class SelfCrossPromotionHandler : public engine::Component {
   int randomNumberofApps = 0;
   std::string id;
 
+  // The title of the app the catalogue features: the page's pick once it has made one, else the
+  // first app of the cached catalogue; empty without a catalogue. A desktop's rewarded videos
+  // show it as a house ad.
+  static std::string FeaturedTitle();
+  static inline std::string featuredTitle;  // the page's pick this run
+
   // The platform's list key: "AppsList" and this platform's suffix.
   static constexpr const char* kAppsListKey = "AppsList-Android";
 
   void Start() override;
 
-  std::optional<CrossPromoDescriptor> parseResponse(const std::string& text);
+  static std::optional<CrossPromoDescriptor> parseResponse(const std::string& text);
   static std::optional<AppItem> parseItem(const nlohmann::json& node);
   void loadConfig();
   void checkForUpdates();

@@ -133,10 +133,15 @@ bool ParseFill(std::string_view text, AdRule& rule) {
 
 }  // namespace
 
+bool RewardedKind(std::string_view kind) {
+  return kind == "rewarded" || kind == "rewardedVideo" || kind == "incentivised";
+}
+
 AdRule ReadAdRule(std::string_view network, std::string_view kind) {
   engine::Settings& set = engine::Settings::Get();
   std::string prefix = "ads." + std::string(network) + "." + std::string(kind) + ".";
   AdRule rule;
+  if (!RewardedKind(kind)) rule.fill = AdRule::Fill::Never;
   nlohmann::json fill = set.Value(prefix + "fill");
   if (!fill.is_null()) {
     bool ok = false;
@@ -149,7 +154,8 @@ AdRule ReadAdRule(std::string_view network, std::string_view kind) {
     if (!ok)
       WarnOnce(prefix + "fill", "Setting '" + prefix +
                                     "fill' should be \"always\", \"never\" or a fill rate 0..1; "
-                                    "using always");
+                                    "using " +
+                                    (RewardedKind(kind) ? "always" : "never"));
   }
   rule.seed = std::uint32_t(set.GetInt(prefix + "seed", 1));
   rule.error = set.GetString(prefix + "error", rule.error);
@@ -191,7 +197,9 @@ bool AdSim::Show(ShownAd ad) {
     engine::LogInfo("ads: not showing " + ad.title + " " + ad.kind + " during a demo");
     return false;
   }
-  engine::LogInfo("ads: showing " + ad.title + " " + ad.kind);
+  if (ad.rewarded && houseAd) ad.houseAd = houseAd();
+  engine::LogInfo("ads: showing " + ad.title + " " + ad.kind +
+                  (ad.houseAd.empty() ? "" : " (featuring " + ad.houseAd + ")"));
   ad.elapsed = 0;
   ad.reachedEnd = false;
   s.shown = std::move(ad);

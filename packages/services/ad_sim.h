@@ -4,7 +4,9 @@
 // full-screen ad being shown.
 //
 // Rules, per network ("google", "video", "applovin") and ad kind, from the settings
-// "ads.NETWORK.KIND.fill" ("always", "never" or a fill rate 0..1), ".seed" (the fill rate's
+// "ads.NETWORK.KIND.fill" ("always", "never" or a fill rate 0..1; by default the rewarded kinds,
+// which the player asks for, always fill and the forced ones (banners, interstitials, plain
+// videos) never do, since a desktop has no ad network to earn from them), ".seed" (the fill rate's
 // generator, default 1), ".error" (the failure message), ".load_s" (real seconds a load takes,
 // default 0.5) and ".show_s" (the ad's length, default 5). "ads.show_clock" = "real" (default) or
 // "game" says which time a shown ad's length counts in.
@@ -14,6 +16,10 @@
 #include <string_view>
 
 namespace services {
+
+// Whether KIND is a rewarded kind (google "rewarded", video "rewardedVideo", applovin
+// "incentivised"): one the player asks for to earn something.
+bool RewardedKind(std::string_view kind);
 
 struct AdRule {
   enum class Fill { Always, Never, Rate };
@@ -34,6 +40,9 @@ struct ShownAd {
   std::string kind;
   std::string title;  // what the card says, e.g. "Google mobile ads"
   bool rewarded = false;
+  // A rewarded ad's house ad: the game the card features instead of the network's name (empty:
+  // none was named).
+  std::string houseAd;
   float length = 5;
   float elapsed = 0;
   bool reachedEnd = false;
@@ -64,6 +73,9 @@ class AdSim {
   // In the desktop player the card waits for its close button; otherwise a shown ad closes itself
   // once its length has passed.
   static inline bool interactive = false;
+  // Names the game a rewarded ad features, asked once as it starts to show; the desktop player
+  // sets it, since it has no ad network whose video could pay.
+  static inline std::function<std::string()> houseAd;
   // While set (a demo plays), nothing is shown: full-screen ads fail to show, banners stay hidden.
   static inline bool suppressed = false;
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/settings.h"
 #include "engine/ui/ui_layout.h"
 #include "engine/ui/widgets.h"
 #include "game/frontend/DogSelectionManager.h"
@@ -44,6 +45,8 @@ class BannerClearance : public GameplaySceneTest {
 };
 
 TEST_F(BannerClearance, SplashTruckAndLevelScreensKeepTheirButtonsAboveTheBanner) {
+  // The banner is what the buttons keep clear of: a desktop's banners fill only when told to.
+  engine::Settings::Get().Set("ads.google.banner.fill", "always");
   ASSERT_TRUE(engine::SceneManager::LoadImmediately(0));
   Seconds(1);
   ExpectButtonsAbove("splash");

@@ -346,6 +346,22 @@ TEST_F(CrossPromo, TheOwnAppPickHidesTheCloseControl) {
   EXPECT_EQ(p.play->onClick.size(), 1u) << "the buttons still get the press action";
 }
 
+// The featured game a desktop's rewarded video shows: none without a catalogue, the cached
+// catalogue's first app before the page has picked, then the page's own pick.
+TEST_F(CrossPromo, TheFeaturedGameIsThePagesPickElseTheCachedFirstApp) {
+  SelfCrossPromotionHandler::featuredTitle.clear();
+  EXPECT_EQ(SelfCrossPromotionHandler::FeaturedTitle(), "");
+  Cache(Descriptor(1, 3), 3);
+  EXPECT_EQ(SelfCrossPromotionHandler::FeaturedTitle(), "App 0");
+  engine::Random::Seed(5);
+  server.Serve("/promo.json", Descriptor(1, 3));
+  Page p = MakePage();
+  Settle();
+  EXPECT_EQ(SelfCrossPromotionHandler::FeaturedTitle(),
+            "App " + std::to_string(p.handler->randomNumberofApps));
+  SelfCrossPromotionHandler::featuredTitle.clear();
+}
+
 TEST_F(CrossPromo, DownloadedValuesAreTreatedAsHostile) {
   EXPECT_EQ(SelfCrossPromotionHandler::StorePageUrl("a&b#c"),
             "http://127.0.0.1:9/store/apps/details?id=a%26b%23c");

@@ -7,6 +7,7 @@
 
 #include "engine/input.h"
 #include "engine/platform/application.h"
+#include "engine/settings.h"
 #include "engine/time.h"
 #include "engine/ui/widgets.h"
 #include "game/ads/AdMob_ZQ.h"
@@ -129,6 +130,8 @@ TEST_F(FrontendTest, TurntableSpinsAndFollowsADrag) {
 // The vehicle screen shows a banner; it stays on the menus and never follows the player into play,
 // where it would cover the driving controls.
 TEST_F(FrontendTest, TheSelectionBannerGoesWhenPlayStarts) {
+  // A desktop's banners fill only when told to.
+  engine::Settings::Get().Set("ads.google.banner.fill", "always");
   const std::vector<std::vector<std::string>> routes = {
       {"/LevelCanvas/Modes/Free"},
       {"/LevelCanvas/Modes/Normal", "/LevelCanvas/Normal/Level01"},

@@ -134,6 +134,58 @@ TEST_F(Services, FillRateWithASeedRepeats) {
   EXPECT_NE(first.find('1'), std::string::npos);
 }
 
+// A desktop has no ad network: by default only what the player asks for (rewarded videos) fills;
+// the settings file turns the forced formats on, and a bad value keeps the kind's own default.
+TEST_F(Services, OnlyRewardedKindsFillByDefault) {
+  struct Case {
+    const char* network;
+    const char* kind;
+    bool fills;
+  };
+  const Case cases[] = {{"google", "banner", false},       {"google", "interstitial", false},
+                        {"google", "rewarded", true},      {"video", "video", false},
+                        {"video", "rewardedVideo", true},  {"applovin", "interstitial", false},
+                        {"applovin", "incentivised", true}};
+  auto fills = [&](const Case& c) {
+    std::optional<bool> filled;
+    engine::Settings::Get().Set(std::string("ads.") + c.network + "." + c.kind + ".load_s", 0);
+    AdSim::StartLoad(c.network, c.kind, [&](bool f, const std::string&) { filled = f; });
+    Frames(2);
+    return filled;
+  };
+  for (const Case& c : cases) {
+    const std::string key = std::string("ads.") + c.network + "." + c.kind + ".fill";
+    EXPECT_EQ(fills(c), std::optional<bool>(c.fills)) << key;
+    engine::Settings::Get().Set(key, "always");
+    EXPECT_EQ(fills(c), std::optional<bool>(true)) << key << " always";
+    engine::Settings::Get().Set(key, "sometimes");
+    EXPECT_EQ(fills(c), std::optional<bool>(c.fills)) << key << " with a bad value";
+  }
+}
+
+// Only a rewarded ad asks for the house ad it features.
+TEST_F(Services, ARewardedAdShowsTheHouseAd) {
+  int asked = 0;
+  AdSim::houseAd = [&] {
+    ++asked;
+    return std::string("Harbour Crane");
+  };
+  services::ShownAd forced;
+  forced.network = "google";
+  forced.kind = "interstitial";
+  ASSERT_TRUE(AdSim::Show(forced));
+  EXPECT_EQ(AdSim::showing()->houseAd, "");
+  AdSim::Reset();
+  services::ShownAd rewarded;
+  rewarded.network = "google";
+  rewarded.kind = "rewarded";
+  rewarded.rewarded = true;
+  ASSERT_TRUE(AdSim::Show(rewarded));
+  EXPECT_EQ(AdSim::showing()->houseAd, "Harbour Crane");
+  EXPECT_EQ(asked, 1);
+  AdSim::houseAd = nullptr;
+}
+
 TEST_F(Services, LoadsTakeTheirTimeAndFailWithTheConfiguredMessage) {
   auto& s = engine::Settings::Get();
   s.Set("ads.google.interstitial.fill", "never");
