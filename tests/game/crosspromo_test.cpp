@@ -351,7 +351,7 @@ TEST_F(CrossPromo, TheOwnAppPickHidesTheCloseControl) {
 TEST_F(CrossPromo, TheFeaturedGameIsThePagesPickElseTheCachedFirstApp) {
   SelfCrossPromotionHandler::featuredTitle.clear();
   EXPECT_EQ(SelfCrossPromotionHandler::FeaturedTitle(), "");
-  Cache(Descriptor(1, 3), 3);
+  Cache(1, 3, 3);
   EXPECT_EQ(SelfCrossPromotionHandler::FeaturedTitle(), "App 0");
   engine::Random::Seed(5);
   server.Serve("/promo.json", Descriptor(1, 3));
