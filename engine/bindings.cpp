@@ -25,6 +25,7 @@ std::vector<ActionBinding> Defaults() {
       {"leverDown", "Forks down", {"F"}, {"+righty"}},
       {"pause", "Pause", {}, {"start"}},
       {"flip", "Flip upright", {"T"}, {"y"}},
+      {"view", "Camera view", {"C"}, {"rightstick"}},
       {"back", "Back", {"Escape"}, {"b", "back"}},
   };
 }

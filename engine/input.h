@@ -16,6 +16,7 @@ inline constexpr const char* kNitrous = "nitrous";
 inline constexpr const char* kPause = "pause";
 inline constexpr const char* kBack = "back";
 inline constexpr const char* kFlip = "flip";
+inline constexpr const char* kView = "view";
 }  // namespace button
 
 class Input {

@@ -130,6 +130,7 @@ void InputFeed::PadButton(SDL_GameControllerButton b, bool down) {
   if (Bound(button::kPause, b)) Input::SetButton(button::kPause, down);
   if (Bound(button::kBack, b)) Input::SetButton(button::kBack, down);
   if (Bound(button::kFlip, b)) Input::SetButton(button::kFlip, down);
+  if (Bound(button::kView, b)) Input::SetButton(button::kView, down);
 }
 
 void InputFeed::OnEvent(const SDL_Event& e, Vec2 scale, Vec2 size) {
@@ -156,6 +157,7 @@ void InputFeed::OnEvent(const SDL_Event& e, Vec2 scale, Vec2 size) {
       if (Bound(button::kPause, code)) Input::SetButton(button::kPause, down);
       if (systemBack || Bound(button::kBack, code)) Input::SetButton(button::kBack, down);
       if (Bound(button::kFlip, code)) Input::SetButton(button::kFlip, down);
+      if (Bound(button::kView, code)) Input::SetButton(button::kView, down);
       break;
     }
     // Touches also arrive as mouse events (SDL synthesises them for the first finger), which is
@@ -256,8 +258,8 @@ void InputFeed::ReleaseAll() {
   pointers_.clear();
   keys_.clear();
   for (const char* a : {kDeviceX, kDeviceY, kLever}) Input::SetAxis(a, 0);
-  for (const char* b :
-       {button::kHandbrake, button::kNitrous, button::kPause, button::kBack, button::kFlip})
+  for (const char* b : {button::kHandbrake, button::kNitrous, button::kPause, button::kBack,
+                        button::kFlip, button::kView})
     if (Input::GetButton(b)) Input::SetButton(b, false);
   for (int b = 0; b < 3; ++b)
     if (Input::GetMouseButton(b)) Input::SetMouseButton(b, false);

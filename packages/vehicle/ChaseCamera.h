@@ -5,6 +5,7 @@
 #include "engine/component.h"
 #include "engine/math.h"
 #include "packages/vehicle/CameraClearance.h"
+#include "packages/vehicle/CameraView.h"
 
 namespace vehicle {
 
@@ -24,6 +25,11 @@ class ChaseCamera : public engine::Component {
   void SetTarget(engine::GameObject* t);
   // Jumps to its place behind the target at once (after a target change or a teleport).
   void Snap();
+  // A view the player picked, over the camera's own numbers and the vehicle's ChaseView; the
+  // camera cuts to it on the next frame.
+  void SetView(const CameraView& v);
+  void ClearView();
+  const CameraView* view() const { return hasView_ ? &view_ : nullptr; }
 
   void LateUpdate() override;
 
@@ -34,6 +40,15 @@ class ChaseCamera : public engine::Component {
   engine::Vec3 place_;  // where it is easing to be, before keeping clear of the world
   engine::Vec3 shown_;  // where it last put itself
   CameraClearance clear_;
+  CameraView view_;
+  bool hasView_ = false;
+  bool cut_ = false;
 };
+
+// Where a camera standing at `p` must be to stay out of `vehicle`'s own body, trailer and load:
+// lifted over the top of whatever of them it stands in or under, `margin` clear, but never into
+// an obstacle on `layers` above it.
+engine::Vec3 OutOfOwnVehicle(engine::Vec3 p, const engine::GameObject* vehicle,
+                             engine::LayerMask layers, float margin);
 
 }  // namespace vehicle

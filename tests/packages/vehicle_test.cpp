@@ -15,6 +15,7 @@
 #include "engine/store/store.h"
 #include "engine/time.h"
 #include "packages/vehicle/ActivePlayerVehicle.h"
+#include "packages/vehicle/CameraView.h"
 #include "packages/vehicle/CarController.h"
 #include "packages/vehicle/ChaseCamera.h"
 #include "packages/vehicle/DriveAxes.h"
@@ -382,14 +383,70 @@ TEST_F(VehicleTest, ChaseCameraIsPulledInFrontOfWallsButNotOfWhatMoves) {
   EXPECT_GT(p.y, 4.5f);
   EXPECT_GT(p.z, -2.5f);
 
-  // Under a roof it stays on the line rather than rise into it.
+  // Under a roof it stays at its minimum distance rather than rise into the roof, and stands on
+  // the trailer's top (2 m) there, not in it.
   GameObject* roof = Engine::Get().CreateObject("Roof");
   roof->transform.SetLocalPosition({0, 4, -3});
   roof->AddComponent<BoxCollider>()->size = {20, 0.3f, 6};
   r.chase->Snap();
   Frames(1);
-  EXPECT_NEAR(engine::Distance(r.rig->transform.position(), {0, 1, 0}),
-              r.chase->clearance.minDistance, 1e-3f);
+  p = r.rig->transform.position();
+  EXPECT_NEAR(std::hypot(p.x, p.z), std::sqrt(2.5f * 2.5f - 0.49f * 0.49f), 0.02f);
+  EXPECT_NEAR(p.y, 2 + r.chase->clearance.margin, 1e-3f);
+
+  // A roof just over the trailer's top (its underside at 2.25 m): lifted out of the load only as
+  // far as the roof allows.
+  roof->transform.SetLocalPosition({0, 2.4f, -3});
+  r.chase->Snap();
+  Frames(1);
+  EXPECT_GT(r.rig->transform.position().y, 2.0f);
+  EXPECT_LT(r.rig->transform.position().y, 2.25f);
+}
+
+// The views a player picks keep clear like the camera's own: out of a wall behind, out of a wall
+// the nose is in (the cab view), and never inside the vehicle's own trailer or load.
+TEST_F(VehicleTest, PickedViewsKeepOutOfWallsAndOfTheirOwnLoad) {
+  Ground();
+  ChaseRig r = ChaseRig::Make({0, 0, 0});
+  GameObject* back = Engine::Get().CreateObject("WallBehind");
+  back->transform.SetLocalPosition({0, 0, -12});
+  back->AddComponent<BoxCollider>()->size = {30, 60, 0.4f};
+  struct Case {
+    vehicle::CameraView view;
+    Vec3 near;  // where it stands with nothing in the way, roughly
+  } cases[] = {
+      {{"far", 16, 6, 0, 2, 0, false}, {0, 6, -16}},
+      {{"side", 4, 4, 5, 1, 2, false}, {5, 4, -4}},
+      {{"parking", 9, 27, 0, 0, -4, false}, {0, 27, -9}},
+      {{"cab", -1, 2, 0, 1.5f, 20, true}, {0, 2, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.view.name);
+    r.chase->SetView(c.view);
+    Frames(1);
+    Vec3 p = r.rig->transform.position();
+    EXPECT_GT(p.z, -11.8f + 0.3f) << "in front of the wall behind";
+    if (c.near.z > -11) {
+      EXPECT_NEAR(engine::Distance(p, c.near), 0, 0.05f);
+    }
+  }
+  // The nose in a wall: the cab camera is kept behind its face.
+  GameObject* front = Engine::Get().CreateObject("WallAhead");
+  front->transform.SetLocalPosition({0, 0, 1.0f});
+  front->AddComponent<BoxCollider>()->size = {30, 8, 0.4f};
+  Frames(1);
+  EXPECT_LT(r.rig->transform.position().z, 0.8f - 0.1f);
+  EXPECT_GT(r.rig->transform.forward().z, 0.9f) << "looking the way the truck faces";
+  Engine::Get().Destroy(front);
+
+  // A low view that would stand in the trailer (2 m high, 6 to 2 m behind) is put on top of it.
+  r.chase->SetView({"low", 6, 1, 0, 1, 0, false});
+  Frames(1);
+  EXPECT_GT(r.rig->transform.position().y, 2 + r.chase->clearance.margin - 1e-3f);
+  // Back to the camera's own numbers.
+  r.chase->ClearView();
+  Frames(1);
+  EXPECT_NEAR(r.Back(), 10, 1e-3f);
 }
 
 TEST_F(VehicleTest, ChaseCameraStaysAboveAHillBehindADownhillTruck) {
