@@ -1,7 +1,8 @@
 // The HUD on a desktop window: in a busy moment of a job level (parking bar filling, time-up
-// banner) and of free drive (coins, nitrous, race), no two texts on screen overlap, at 1280 x 720
-// and at 800 x 600, nor does anything the HUD draws lie under the on-screen controls a mouse player
-// sees; the driving canvas leaves those controls to the player's drawing.
+// banner, speedometer and pointer, a view's name) and of free drive (coins, nitrous, race), no two
+// texts on screen overlap, at 1280 x 720 and at 800 x 600, nor does anything the HUD draws lie
+// under the on-screen controls a mouse player sees; the driving canvas leaves those controls to the
+// player's drawing.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +13,7 @@
 #include "engine/ui/widgets.h"
 #include "game/mission/TimeController.h"
 #include "game/mission/UIManagerObject.h"
+#include "game/world/CameraViews.h"
 #include "tests/game/mission_fixture.h"
 
 namespace game {
@@ -73,6 +75,13 @@ class HudLayout : public GameplaySceneTest {
     }
     return out;
   }
+  // The speedometer and pointer are up in play, and a view just picked names itself.
+  static void ShowGuidanceAndAViewName() {
+    Obj("/DriveCamera")->GetComponent<CameraViews>()->Next();
+    Frames(1);
+    ASSERT_TRUE(Obj("/Canvas/HUD/Guide")->activeInHierarchy());
+    ASSERT_TRUE(Obj("/Canvas/HUD/ViewName")->activeInHierarchy());
+  }
   static void ExpectApart() {
     for (engine::Vec2 w : {engine::Vec2{1280, 720}, engine::Vec2{800, 600}}) {
       for (const std::string& o : Overlaps(w)) ADD_FAILURE() << w.x << " x " << w.y << ": " << o;
@@ -98,6 +107,7 @@ TEST_F(HudLayout, AJobLevelWithTheParkingBarAndTheTimeUpBanner) {
   Frames(1);
   ASSERT_TRUE(Obj("/Canvas/HUD/TimeUp")->activeInHierarchy());
   ASSERT_TRUE(Obj("/ObjectiveHandler/ParkCanvas/Bar")->activeInHierarchy());
+  ShowGuidanceAndAViewName();
   ExpectApart();
 }
 
@@ -107,6 +117,7 @@ TEST_F(HudLayout, FreeDriveWithCoinsNitrousAndTheRace) {
   UIManagerObject::instance->DisableObjectivePanel();
   Seconds(3);
   ASSERT_TRUE(Obj("/Canvas/HUD/CoinsShow")->activeInHierarchy());
+  ShowGuidanceAndAViewName();
   ExpectApart();
 }
 
