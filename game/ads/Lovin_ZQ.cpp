@@ -76,6 +76,14 @@ void Lovin_ZQ::onAppLovinEventReceived(std::string text) {
     engine::AudioListener::SetVolume(0);
   }
   if (text == "HIDDENINTER" || text == "VIDEOSTOPPED") engine::AudioListener::SetVolume(1);
+  // A load that fills shows the network answers again: the cap on reloads after failures starts
+  // over, and a reload chain the cap had stopped starts again.
+  if (text == "LOADEDINTER") {
+    bool capped = count >= kMaxReloads;
+    count = 0;
+    if (capped && !services::AppLovin::IsIncentReady())
+      services::AppLovin::LoadRewardedInterstitial();
+  }
   if (text == "LOADFAILED" && count < kMaxReloads) {
     count++;
     services::AppLovin::LoadRewardedInterstitial();

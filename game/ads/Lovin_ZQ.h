@@ -1,7 +1,7 @@
 #pragma once
 // The AppLovin adapter: starts the SDK and reacts to the event texts it sends back: pays approved
 // rewards, silences the game while an AppLovin ad plays, reloads failed rewarded videos (at most
-// 100 times between visits to the main menu).
+// 100 times between visits to the main menu or loads that fill).
 #include <string>
 
 #include "engine/component.h"

@@ -29,7 +29,7 @@ void Post(const std::string& text) {
   AdSim::Post([text] { AppLovin::SendEvent(text); });
 }
 
-void StartLoad(const char* kind, bool& ready, std::uint64_t& load, const char* loadedText) {
+void StartLoad(const char* kind, bool& ready, std::uint64_t& load) {
   if (load) return;  // one load at a time per kind
   int generation = S().generation;
   bool* readyFlag = &ready;
@@ -38,10 +38,7 @@ void StartLoad(const char* kind, bool& ready, std::uint64_t& load, const char* l
     if (S().generation != generation) return;
     *loadId = 0;
     *readyFlag = filled;
-    if (!filled)
-      AppLovin::SendEvent("LOADFAILED");
-    else if (loadedText)
-      AppLovin::SendEvent(loadedText);
+    AppLovin::SendEvent(filled ? "LOADEDINTER" : "LOADFAILED");
   });
 }
 
@@ -66,7 +63,7 @@ bool AppLovin::initialized() {
 
 void AppLovin::LoadRewardedInterstitial() {
   S().incentRequests++;
-  StartLoad("incentivised", S().incentReady, S().incentLoad, nullptr);
+  StartLoad("incentivised", S().incentReady, S().incentLoad);
 }
 bool AppLovin::IsIncentReady() {
   return S().incentReady;
@@ -87,7 +84,7 @@ void AppLovin::ShowRewardedInterstitial() {
 }
 
 void AppLovin::PreloadInterstitial() {
-  StartLoad("interstitial", S().interReady, S().interLoad, "LOADEDINTER");
+  StartLoad("interstitial", S().interReady, S().interLoad);
 }
 bool AppLovin::HasPreloadedInterstitial() {
   return S().interReady;

@@ -5,7 +5,7 @@
 // (ad_sim.h: network "applovin", kinds "interstitial" and "incentivised"); an Android build puts
 // the real SDK behind the same class.
 //
-// Texts sent: "LOADEDINTER" and "LOADFAILED" after loads, "DISPLAYEDINTER" / "HIDDENINTER"
+// Texts sent: "LOADEDINTER" and "LOADFAILED" after loads of either kind, "DISPLAYEDINTER" / "HIDDENINTER"
 // around an interstitial, "VIDEOBEGAN" / "REWARDAPPROVEDINFO|amount|currency" / "VIDEOSTOPPED"
 // around an incentivised one (the approval only when it played to its end).
 #include <string>

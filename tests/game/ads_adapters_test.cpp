@@ -292,7 +292,28 @@ TEST_F(AppLovinEvents, AtMostAHundredReloadsAfterFailedLoads) {
   EXPECT_EQ(services::AppLovin::incentLoadRequests() - before, 100);
   EXPECT_EQ(lovin->count, 100);
   lovin->onAppLovinEventReceived("LOADEDINTER");
-  EXPECT_EQ(lovin->count, 100);
+  EXPECT_EQ(lovin->count, 0) << "a load that fills starts the cap over";
+}
+
+// Past the cap nothing reloads; once the network fills again (an interstitial preload fills), the
+// rewarded video loads again without a visit to the menu.
+TEST_F(AppLovinEvents, RewardedVideoLoadsAgainOnceTheNetworkFillsAfterTheCap) {
+  services::AppLovin::Reset();
+  Fill("applovin", "incentivised", "never");
+  Fill("applovin", "interstitial", "never");
+  auto* fresh = engine::Engine::Get().CreateObject("Lovin2")->AddComponent<Lovin_ZQ>();
+  Frames(400);
+  EXPECT_EQ(fresh->count, 100);
+  int requests = services::AppLovin::incentLoadRequests();
+  Frames(10);
+  EXPECT_EQ(services::AppLovin::incentLoadRequests(), requests) << "capped: no more reloads";
+
+  Fill("applovin", "incentivised", "always");
+  Fill("applovin", "interstitial", "always");
+  services::AppLovin::PreloadInterstitial();
+  Frames(5);
+  EXPECT_TRUE(services::AppLovin::IsIncentReady());
+  EXPECT_EQ(fresh->count, 0);
 }
 
 TEST_F(AppLovinEvents, SoundFollowsTheAdsAndEventsArriveByTheListenersName) {
