@@ -21,6 +21,31 @@ namespace engine {
 namespace {
 
 std::atomic<unsigned short> g_sequence{0};
+std::atomic<int> g_loggedMethod{-1};
+
+const char* MethodName(Ping::Method m) {
+  switch (m) {
+    case Ping::Method::Datagram:
+      return "an ICMP echo on a datagram socket";
+    case Ping::Method::Raw:
+      return "an ICMP echo on a raw socket";
+    case Ping::Method::Tcp:
+      return "a TCP connection attempt";
+    default:
+      return "nothing";
+  }
+}
+
+// Once a run, and again only if the method changes (a setting changed).
+void LogMethodOnce(Ping::Method m, const std::string& why) {
+  if (g_loggedMethod.exchange(int(m)) == int(m)) return;
+  LogInfo(std::string("ping: round trips measured with ") + MethodName(m) + why);
+}
+
+// 0 or a refused connection: the far end answered.
+bool Answers(int error) {
+  return error == 0 || error == ECONNREFUSED;
+}
 
 unsigned short Checksum(const unsigned char* data, size_t size) {
   unsigned long sum = 0;
@@ -45,19 +70,27 @@ Ping::Ping(std::string address) : ip_(std::move(address)) {
     LogError("ping: '" + ip_ + "' is not an IPv4 address; the ping never completes");
     return;
   }
-  fd_ = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_ICMP);
-  if (fd_ >= 0) {
-    method_ = Method::Datagram;
-  } else {
-    fd_ = socket(AF_INET, SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_ICMP);
-    if (fd_ >= 0) method_ = Method::Raw;
+  const bool tcpOnly = Settings::Get().GetString("network.ping_method", "auto") == "tcp";
+  if (!tcpOnly) {
+    fd_ = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_ICMP);
+    if (fd_ >= 0) {
+      method_ = Method::Datagram;
+    } else {
+      fd_ = socket(AF_INET, SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_ICMP);
+      if (fd_ >= 0) method_ = Method::Raw;
+    }
   }
-  if (fd_ < 0) {
-    LogWarning(std::string("ping: no ICMP socket allowed here (") + std::strerror(errno) +
-               "); the ping never completes");
+  if (fd_ >= 0) {
+    LogMethodOnce(method_, "");
+    Send(addr.s_addr);
     return;
   }
-  Send(addr.s_addr);
+  std::string why =
+      tcpOnly ? std::string(" (network.ping_method is \"tcp\")")
+              : std::string(" (no ICMP socket allowed here: ") + std::strerror(errno) + ")";
+  method_ = Method::Tcp;
+  LogMethodOnce(method_, why);
+  Connect(addr.s_addr);
 }
 
 Ping::~Ping() {
@@ -87,17 +120,63 @@ void Ping::Send(unsigned addr) {
   }
 }
 
+void Ping::Connect(unsigned addr) {
+  int port = Settings::Get().GetInt("network.probe_port", 53);
+  if (port < 1 || port > 65535) {
+    LogWarning("Setting 'network.probe_port' should be 1..65535; using 53");
+    port = 53;
+  }
+  fd_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd_ < 0) {
+    LogWarning(std::string("ping: no TCP socket (") + std::strerror(errno) +
+               "); the ping never completes");
+    return;
+  }
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<unsigned short>(port));
+  to.sin_addr.s_addr = addr;
+  sent_ = std::chrono::steady_clock::now();
+  if (connect(fd_, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0 || Answers(errno)) {
+    Answered();  // loopback answers inside the call
+  } else if (errno != EINPROGRESS) {
+    LogWarning("ping: cannot connect to " + ip_ + ":" + std::to_string(port) + " (" +
+               std::strerror(errno) + "); the ping never completes");
+    close(fd_);
+    fd_ = -1;
+  }
+}
+
+void Ping::CheckConnect() {
+  pollfd pf{fd_, POLLOUT, 0};
+  if (poll(&pf, 1, 0) <= 0) return;
+  int error = 0;
+  socklen_t size = sizeof error;
+  if (getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &size) != 0) error = errno;
+  if (Answers(error)) {
+    Answered();
+    return;
+  }
+  // Unreachable network or host, or the like: no answer, as a lost echo would be.
+  close(fd_);
+  fd_ = -1;
+}
+
+void Ping::Answered() {
+  auto rtt = std::chrono::steady_clock::now() - sent_;
+  time_ = int(std::chrono::duration_cast<std::chrono::milliseconds>(rtt).count());
+  done_ = true;
+  close(fd_);
+  fd_ = -1;
+}
+
 void Ping::Receive() {
   unsigned char buffer[1500];
   for (;;) {
     ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
     if (n < 0) return;  // nothing (more) waiting
     if (!IsEchoReply(buffer, size_t(n), method_ == Method::Raw, sequence_, ident_)) continue;
-    auto rtt = std::chrono::steady_clock::now() - sent_;
-    time_ = int(std::chrono::duration_cast<std::chrono::milliseconds>(rtt).count());
-    done_ = true;
-    close(fd_);
-    fd_ = -1;
+    Answered();
     return;
   }
 }
@@ -111,7 +190,12 @@ bool Ping::isDone() {
     }
     return done_;
   }
-  if (fd_ >= 0) Receive();
+  if (fd_ >= 0) {
+    if (method_ == Method::Tcp)
+      CheckConnect();
+    else
+      Receive();
+  }
   return done_;
 }
 
@@ -122,7 +206,7 @@ bool Ping::WaitForAnswer(int maxMs) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         until - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
-    pollfd pf{fd_, POLLIN, 0};
+    pollfd pf{fd_, short(method_ == Method::Tcp ? POLLOUT : POLLIN), 0};
     poll(&pf, 1, int(left.count()));
   }
   return done_;

@@ -1,7 +1,10 @@
 #pragma once
-// One ICMP echo to an IPv4 address, polled without blocking: an unprivileged ICMP datagram
-// socket, else a raw socket where the process may open one, else a ping that never completes
-// (callers treat that as no answer within their time-out). The round trip is in whole ms.
+// One round trip to an IPv4 address, polled without blocking: an ICMP echo on an unprivileged
+// ICMP datagram socket, else on a raw socket where the process may open one. Where neither is
+// allowed (an ordinary user on a system whose net.ipv4.ping_group_range admits nobody) it times a
+// TCP connection attempt to the address's port "network.probe_port" (53, the resolver's): an
+// accepted or a refused connection both answer in one round trip. The round trip is in whole ms;
+// the method used is logged once a run. "network.ping_method" = "tcp" always uses the TCP attempt.
 // A browser has no ICMP: there the round trip is that of a small request to the page's own
 // origin (Method::Origin), whatever the address.
 //
@@ -26,7 +29,7 @@ class Ping {
   int time() const { return time_; }
   const std::string& ip() const { return ip_; }
 
-  enum class Method { Datagram, Raw, Simulated, Origin, None };
+  enum class Method { Datagram, Raw, Tcp, Simulated, Origin, None };
   Method method() const { return method_; }
   // Tests: polls for the answer for at most `maxMs` of real time (blocking).
   bool WaitForAnswer(int maxMs);
@@ -34,6 +37,9 @@ class Ping {
  private:
   void Send(unsigned addr);
   void Receive();
+  void Connect(unsigned addr);
+  void CheckConnect();
+  void Answered();
   std::string ip_;
   Method method_ = Method::None;
   int fd_ = -1;

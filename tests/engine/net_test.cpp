@@ -1,8 +1,14 @@
-// The network services: HTTP GET against a loopback server the test starts, one real ICMP echo
-// to 127.0.0.1, the simulated ping, and the reachability setting.
+// The network services: HTTP GET against a loopback server the test starts, one real round trip
+// to 127.0.0.1 (ICMP, or the TCP attempt that stands in for it), the simulated ping, and the
+// reachability setting.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "engine/net/http.h"
 #include "engine/net/ping.h"
 #include "engine/net/reachability.h"
@@ -113,12 +119,52 @@ TEST_F(Net, AStalledTransferHoldsUpNoOtherAndIsCancelledAtOnce) {
 
 TEST_F(Net, RealPingToLoopbackAnswers) {
   engine::Ping ping("127.0.0.1");
-  if (ping.method() == engine::Ping::Method::None)
-    GTEST_SKIP() << "this machine allows no ICMP socket (unprivileged datagram or raw); the probe "
-                    "treats that as no answer";
-  ASSERT_TRUE(ping.WaitForAnswer(3000)) << "no echo reply from 127.0.0.1";
+  ASSERT_NE(ping.method(), engine::Ping::Method::None);
+  ASSERT_TRUE(ping.WaitForAnswer(3000)) << "no answer from 127.0.0.1";
   EXPECT_GE(ping.time(), 0);
   EXPECT_LT(ping.time(), 1000);
+}
+
+// The TCP attempt answers whether something listens on the port or the connection is refused.
+TEST_F(Net, TcpRoundTripAnswersFromAnOpenAndARefusedPort) {
+  testsupport::LoopbackServer open;
+  int refusedPort = 0;
+  {
+    testsupport::LoopbackServer closed;
+    refusedPort = closed.port();
+  }
+  engine::Settings::Get().Set("network.ping_method", "tcp");
+  for (int port : {open.port(), refusedPort}) {
+    engine::Settings::Get().Set("network.probe_port", port);
+    engine::Ping ping("127.0.0.1");
+    ASSERT_EQ(ping.method(), engine::Ping::Method::Tcp);
+    ASSERT_TRUE(ping.WaitForAnswer(3000)) << "port " << port;
+    EXPECT_GE(ping.time(), 0);
+    EXPECT_LE(ping.time(), 119) << "port " << port;
+  }
+}
+
+// CTest runs this one as an unprivileged user (tests/run_unprivileged.sh): where no ICMP socket
+// is allowed, the probe still answers fast from loopback, and says once how it measures.
+TEST(NetUnprivileged, ProbeAnswersFastFromLoopback) {
+  if (geteuid() == 0) GTEST_SKIP() << "run as an unprivileged user by tests/run_unprivileged.sh";
+  engine::Settings::Get().Clear();
+  int icmp = socket(AF_INET, SOCK_DGRAM, IPPROTO_ICMP);
+  const bool icmpAllowed = icmp >= 0;
+  if (icmp >= 0) close(icmp);
+  engine::LogCapture log;
+  for (int i = 0; i < 2; ++i) {
+    engine::Ping ping("127.0.0.1");
+    if (!icmpAllowed) {
+      EXPECT_EQ(ping.method(), engine::Ping::Method::Tcp);
+    }
+    ASSERT_TRUE(ping.WaitForAnswer(3000)) << "no answer from 127.0.0.1";
+    EXPECT_LE(ping.time(), 119);
+  }
+  auto said = std::count_if(log.lines().begin(), log.lines().end(), [](const engine::LogLine& l) {
+    return l.text.find("ping: round trips measured with") != std::string::npos;
+  });
+  EXPECT_EQ(said, 1) << "the method is logged once";
 }
 
 TEST_F(Net, SimulatedPingAnswersAfterItsDelayInFrameTime) {
