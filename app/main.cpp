@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
         view.screenshot = [](const std::string& path) { engine::render::RequestScreenshot(path); };
         view.key = [&window](const std::string& name) { window->PushKey(name); };
         view.click = [&window](engine::Vec2 at) { window->PushClick(at); };
+        view.focus = [&window](bool focused) { window->PushFocus(focused); };
       } else {
         std::fprintf(stderr, "hauler: no display; playing the script without a window\n");
       }

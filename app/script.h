@@ -24,6 +24,7 @@ struct ScriptView {
   std::function<void(const std::string&)> screenshot;  // the next shown frame goes to a PNG
   std::function<void(const std::string&)> key;         // a menu key (up, enter, ...) as a key event
   std::function<void(engine::Vec2)> click;             // a left click at a canvas point
+  std::function<void(bool)> focus;                     // the window's focus, as an event
 };
 
 class ScriptRunner {

@@ -14,6 +14,7 @@
 #include "engine/net/http.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
+#include "engine/platform/application.h"
 #include "engine/random.h"
 #include "engine/registry.h"
 #include "engine/scene_manager.h"
@@ -367,6 +368,18 @@ void Click(ScriptRunner& r, const ScriptArgs& a) {
   r.RunFrames(2);
 }
 
+// The window loses or regains the input focus: in a window as the window system's event, else
+// straight to the platform interface.
+void Focus(ScriptRunner& r, const ScriptArgs& a) {
+  if (a[0] != "lost" && a[0] != "gained") Bad("focus lost|gained");
+  const bool focused = a[0] == "gained";
+  if (r.view().focus)
+    r.view().focus(focused);
+  else
+    engine::Application::SetFocused(focused);
+  r.RunFrames(2);
+}
+
 // A script runs at most this many frames in one command (a day at 60 fps would be 5,184,000).
 constexpr double kMaxFrames = 1e6;
 constexpr double kMaxSeconds = 86400;
@@ -413,6 +426,7 @@ const ScriptCommand kRunCommands[] = {
     {"screenshot", {Word("FILE")}, Screenshot},
     {"key", {Word("up|down|left|right|enter|escape|pad-up|...|pad-a|pad-b")}, Key},
     {"click", {Word("PATH")}, Click},
+    {"focus", {Word("lost|gained")}, Focus},
     {"seed",
      {Int("N", 0, 2147483647.0)},
      [](ScriptRunner&, const ScriptArgs& a) { engine::Random::Seed(uint64_t(a.Int(0))); }},

@@ -77,6 +77,10 @@ class Component : public Object {
   virtual void OnCollisionEnter(const Collision&) {}
   virtual void OnCollisionStay(const Collision&) {}
   virtual void OnCollisionExit(const Collision&) {}
+  // The platform's focus and visibility (Application::SetFocused / SetVisible): sent at once to
+  // every enabled component on an active object, also while the game is held.
+  virtual void OnApplicationFocus(bool /*hasFocus*/) {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
 
  private:
   friend class GameObject;

@@ -32,7 +32,7 @@ void Guarded(Component* c, const char* what, F&& f) {
 // Clocks are summed in double and handed out as float: a float sum of 1/60 s frames is a frame
 // late after one second and several after minutes.
 struct Clocks {
-  double scaled = 0, unscaled = 0, fixed = 0;
+  double scaled = 0, unscaled = 0, fixed = 0, real = 0;
 };
 Clocks g_clocks;
 std::string Num(double v) {
@@ -45,6 +45,8 @@ void SyncClocks() {
   if (float(g_clocks.scaled) != Time::time) g_clocks.scaled = Time::time;
   if (float(g_clocks.unscaled) != Time::unscaledTime) g_clocks.unscaled = Time::unscaledTime;
   if (float(g_clocks.fixed) != Time::fixedTime) g_clocks.fixed = Time::fixedTime;
+  if (float(g_clocks.real) != Time::realtimeSinceStartup)
+    g_clocks.real = Time::realtimeSinceStartup;
 }
 }  // namespace
 
@@ -290,6 +292,13 @@ void Engine::Tick(float unscaled) {
   lastScale_ = Time::timeScale;
   float scale = Time::timeScale > 0 ? Time::timeScale : 0;
   SyncClocks();
+  Time::realDeltaTime = unscaled;
+  g_clocks.real += unscaled;
+  Time::realtimeSinceStartup = float(g_clocks.real);
+  if (held_) {
+    HeldFrame();
+    return;
+  }
   Time::unscaledDeltaTime = unscaled;
   g_clocks.unscaled += unscaled;
   Time::unscaledTime = float(g_clocks.unscaled);
@@ -315,6 +324,36 @@ void Engine::Tick(float unscaled) {
   for (auto& h : hooks.frameEnd) h();
   ticking_ = false;
   SceneManager::ProcessPendingLoads();  // 10
+}
+
+// The game stands still: its clocks, starts, steps, updates, delayed calls and routines wait.
+// What the platform does goes on: the services answer (an ad closes), the frame is drawn.
+void Engine::HeldFrame() {
+  Time::unscaledDeltaTime = 0;
+  Time::deltaTime = 0;
+  ticking_ = true;
+  Input::BeginFrame();
+  PollServices();
+  if (hooks.render) hooks.render();
+  RunDestruction();
+  CompactUpdaters();
+  for (auto& h : hooks.frameEnd) h();
+  ticking_ = false;
+  SceneManager::ProcessPendingLoads();
+}
+
+void Engine::SendApplicationMessage(void (Component::*message)(bool), bool value) {
+  // Gathered first: a component may activate, add or destroy others when it hears the message.
+  std::vector<Ref<Component>> live;
+  VisitObjects([&](GameObject& g) {
+    if (!g.activeInHierarchy()) return;
+    for (auto& c : g.components())
+      if (c->live_) live.emplace_back(c.get());
+  });
+  for (auto& ref : live) {
+    Component* c = ref.get();
+    if (c && c->live_) Guarded(c, "an application message", [&] { (c->*message)(value); });
+  }
 }
 
 // --- destruction ---

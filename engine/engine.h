@@ -3,7 +3,8 @@
 //  1 starts due; 2 fixed steps (FixedUpdate, physics, reports); 3 Update; 4 delayed calls;
 //  5 routines waiting for a frame, seconds, loads or routines; 6 LateUpdate; 7 render;
 //  8 end-of-frame routines; 9 destruction, then frame-end actions (the audio update);
-//  10 scene switch.
+//  10 scene switch. While the application is held (Application::SetHeld) a frame runs only the
+//  service poll, the render, destruction, the frame-end actions and the scene switch.
 #include <functional>
 #include <memory>
 #include <string>
@@ -67,8 +68,16 @@ class Engine {
   const std::vector<std::unique_ptr<GameObject>>& sceneRoots() const { return sceneRoots_; }
   const std::vector<std::unique_ptr<GameObject>>& survivingRoots() const { return survivors_; }
 
-  // One frame of `unscaledSeconds` (clamped to Time::maximumDeltaTime).
+  // One frame of `unscaledSeconds` (clamped to Time::maximumDeltaTime); while the application is
+  // held only real time passes.
   void Tick(float unscaledSeconds);
+
+  // Set by the platform layer (Application::SetHeld, which keeps the reasons): frames run held.
+  void SetHeld(bool held) { held_ = held; }
+  bool held() const { return held_; }
+
+  // Calls `message` on every live component (enabled, on an active object), in hierarchy order.
+  void SendApplicationMessage(void (Component::*message)(bool), bool value);
 
   InvokeQueue& invokes() { return invokes_; }
   RoutineScheduler& routines() { return routines_; }
@@ -104,6 +113,7 @@ class Engine {
   template <void (Component::*Callback)()>
   void RunPass(int pass, const char* what);
   void RunDestruction();
+  void HeldFrame();
   void Teardown(GameObject* g);
   void TeardownComponent(Component* c);
   void MarkInWorld(GameObject* g, bool in);
@@ -128,6 +138,7 @@ class Engine {
   RoutineScheduler routines_;
   std::vector<ObjectId> walk_;  // children snapshots of the walks in progress, nested
   bool ticking_ = false;
+  bool held_ = false;
   bool stepWarned_ = false;  // a dropped backlog was logged; again after a frame that kept up
   float lastScale_ = 1.0f;   // the last time scale that passed the check
 };

@@ -9,6 +9,10 @@ struct Time {
   static inline float unscaledDeltaTime = 0.0f;
   static inline float time = 0.0f;  // scaled game time since start
   static inline float unscaledTime = 0.0f;
+  // The platform's clock: every frame's time, also while the application is held (its game
+  // clocks stand still then). For the platform services (ad loads and shows, toasts).
+  static inline float realtimeSinceStartup = 0.0f;
+  static inline float realDeltaTime = 0.0f;
   static inline float fixedTime = 0.0f;
   static inline float fixedDeltaTime = 0.02f;
   static inline float maximumDeltaTime = 1.0f / 3.0f;
@@ -31,6 +35,7 @@ struct Time {
   static void Reset() {
     timeScale = 1.0f;
     deltaTime = unscaledDeltaTime = time = unscaledTime = fixedTime = 0.0f;
+    realtimeSinceStartup = realDeltaTime = 0.0f;
     frameCount = 0;
   }
 };

@@ -173,6 +173,7 @@ Audio& Audio::Get() {
 
 void Audio::SetBackend(std::unique_ptr<AudioBackend> backend) {
   backend_ = backend ? std::move(backend) : std::make_unique<HeadlessAudio>();
+  backend_->SetHeld(held_);
 }
 
 void Audio::Register(AudioSource* s) {
@@ -202,6 +203,11 @@ namespace {
   return true;
 }();
 }  // namespace
+
+void Audio::SetHeld(bool held) {
+  held_ = held;
+  backend_->SetHeld(held);
+}
 
 void Audio::Reset() {
   g_listenerVolume = 1.0f;

@@ -86,6 +86,8 @@ class AudioBackend {
   virtual void Stop(AudioSource& source) = 0;
   // Called once a frame with every live source so volumes, pitch and pausing follow.
   virtual void Update(const std::vector<AudioSource*>& sources, float listenerVolume) = 0;
+  // While the application is held every sound holds where it is.
+  virtual void SetHeld(bool) {}
 };
 
 class HeadlessAudio : public AudioBackend {
@@ -108,10 +110,14 @@ class Audio {
   void Unregister(AudioSource* s);
   void Update();  // once a frame
   void Reset();
+  // The application's hold (Application::SetHeld): every sound pauses and resumes as it was.
+  void SetHeld(bool held);
+  bool held() const { return held_; }
 
  private:
   Audio();
   std::unique_ptr<AudioBackend> backend_;
+  bool held_ = false;
   std::vector<AudioSource*> sources_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "engine/audio/audio_source.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/settings.h"
@@ -13,6 +14,8 @@ struct State {
   Application::UrlOpener opener;
   bool quit = false;
   int exitCode = 0;
+  unsigned holds = 0;
+  bool focused = true, visible = true;
 };
 State& S() {
   static State s;
@@ -86,10 +89,56 @@ namespace {
 }();
 }  // namespace
 
+void Application::SetHeld(Hold reason, bool on) {
+  auto& s = S();
+  const bool before = s.holds != 0;
+  if (on)
+    s.holds |= unsigned(reason);
+  else
+    s.holds &= ~unsigned(reason);
+  const bool now = s.holds != 0;
+  if (before == now) return;
+  LogDebug(now ? "Application held: game time stands still" : "Application released");
+  Engine::Get().SetHeld(now);
+  Audio::Get().SetHeld(now);
+}
+
+bool Application::held() {
+  return S().holds != 0;
+}
+bool Application::heldFor(Hold reason) {
+  return (S().holds & unsigned(reason)) != 0;
+}
+
+void Application::SetFocused(bool focused) {
+  if (S().focused == focused) return;
+  S().focused = focused;
+  SetHeld(Hold::Unfocused, !focused);
+  Engine::Get().SendApplicationMessage(&Component::OnApplicationFocus, focused);
+}
+
+void Application::SetVisible(bool visible) {
+  if (S().visible == visible) return;
+  S().visible = visible;
+  SetHeld(Hold::Hidden, !visible);
+  Engine::Get().SendApplicationMessage(&Component::OnApplicationPause, !visible);
+}
+
+bool Application::focused() {
+  return S().focused;
+}
+bool Application::visible() {
+  return S().visible;
+}
+
 void Application::Reset() {
   S().opened.clear();
   S().quit = false;
   S().exitCode = 0;
+  S().focused = S().visible = true;
+  S().holds = 0;
+  Engine::Get().SetHeld(false);
+  Audio::Get().SetHeld(false);
 }
 
 }  // namespace engine

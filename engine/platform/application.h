@@ -2,6 +2,12 @@
 // What the game asks of the platform it runs on: open a web address, name the application,
 // quit. The desktop player installs a browser opener; without one (headless runs, tests) an
 // address is logged and recorded, never opened, so scripts can check what would have opened.
+//
+// And what the platform tells the game: focus and visibility, and holds. A held application is
+// as a phone's app behind another activity or in the background: its game time stands still
+// (no frame steps run, neither clock advances; Time::realtimeSinceStartup still does), its sound
+// is paused and the platform services still answer. The game's own time scale is not touched,
+// so a dialog that paused the game is still paused when the hold ends.
 #include <functional>
 #include <string>
 #include <vector>
@@ -32,7 +38,26 @@ class Application {
   using UrlOpener = std::function<bool(const std::string&)>;
   static void SetUrlOpener(UrlOpener opener);
 
-  // Forgets recorded addresses and a pending quit (tests, a new run).
+  enum class Hold : unsigned {
+    Covered = 1,    // another activity covers the game (a full-screen ad)
+    Unfocused = 2,  // the window or page lost the input focus
+    Hidden = 4,     // minimised, or the page is not visible
+  };
+  // Any number of reasons can hold at once; the game runs again when the last is lifted.
+  static void SetHeld(Hold reason, bool on);
+  static bool held();
+  static bool heldFor(Hold reason);
+
+  // The platform backend reports focus and visibility here: the desktop player from its
+  // window's events, a browser page from its focus and visibility events. Each change holds or
+  // releases the game, and behaviours hear OnApplicationFocus / OnApplicationPause at once.
+  static void SetFocused(bool focused);
+  static void SetVisible(bool visible);
+  static bool focused();
+  static bool visible();
+
+  // Forgets recorded addresses, holds, focus and visibility changes and a pending quit (tests, a
+  // new run).
   static void Reset();
 
   static constexpr const char* kDefaultIdentifier = "org.hauler.game";

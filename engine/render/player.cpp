@@ -174,7 +174,7 @@ class Player {
   void EnsureTargets(int w, int h, int samples);
   void DrawStats(int w, int h);
   void DrawSavingNotice(int w, int h);
-  void UpdateSuspended();
+  void WindowEvent(const SDL_WindowEvent& w);
   const UiLayout& EventLayout();
   Vec2 DrawableSize() const;
   Vec2 MouseScale() const;
@@ -208,7 +208,8 @@ class Player {
   bool quit_ = false;
   int exitCode_ = 0;
   int stickHeld_[2] = {0, 0};
-  bool minimized_ = false, unfocused_ = false, suspended_ = false;
+  bool suspended_ = false;            // unfocused or minimised: the game is held
+  bool suspendedFrameShown_ = false;  // the held frame (a pause menu opened) was drawn once
   bool fullscreen_ = false;
   bool showStats_ = false;
   DynamicRenderScale renderScale_;
@@ -283,6 +284,9 @@ bool Player::Open() {
   const char* font = std::getenv("HAULER_FONT");
   if (!scene_.Init() || !post_.Init() || !ui_.Init(font && *font ? font : kDefaultFont))
     return false;
+  // The game's first frame already sees the window's size (the adaptive banner is sized from it).
+  const Vec2 drawable = DrawableSize();
+  Screen::Set(std::max(1, int(drawable.x)), std::max(1, int(drawable.y)));
 
   if (auto a = SdlMixerAudio::Open()) {
     audio_ = a.get();
@@ -358,11 +362,32 @@ const UiLayout& Player::EventLayout() {
   return *eventLayout_;
 }
 
-void Player::UpdateSuspended() {
-  bool s = minimized_ || unfocused_;
+// The window's focus and visibility go to the platform interface, which holds the game; the
+// loop then sleeps instead of drawing the same frame again.
+void Player::WindowEvent(const SDL_WindowEvent& w) {
+  switch (w.event) {
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+      Application::SetVisible(false);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_SHOWN:
+      Application::SetVisible(true);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      Application::SetFocused(false);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      Application::SetFocused(true);
+      break;
+    default:
+      return;
+  }
+  bool s = !Application::focused() || !Application::visible();
   if (s == suspended_) return;
   suspended_ = s;
-  if (audio_) audio_->SetSuspended(s);
+  suspendedFrameShown_ = false;
   if (s) {
     feed_.ReleaseAll();
     pointer_.Cancel();
@@ -438,26 +463,7 @@ void Player::HandleEvent(const SDL_Event& e) {
       quit_ = true;
       return;
     case SDL_WINDOWEVENT:
-      switch (e.window.event) {
-        case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_HIDDEN:
-          minimized_ = true;
-          break;
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED:
-        case SDL_WINDOWEVENT_SHOWN:
-          minimized_ = false;
-          break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-          unfocused_ = true;
-          break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-          unfocused_ = false;
-          break;
-        default:
-          break;
-      }
-      UpdateSuspended();
+      WindowEvent(e.window);
       return;
     case SDL_KEYDOWN:
       if (!e.key.repeat) {
@@ -679,8 +685,16 @@ bool Player::Frame() {
   eventLayout_.reset();
   if (quit_) return false;
   if (suspended_) {
-    // Nothing advances in the background; wake up for the next window event. (A browser stops
+    // Nothing advances in the background: one held frame shows what losing focus opened (a
+    // window still on screen), then the loop waits for the next window event. (A browser stops
     // calling in the background by itself, and a page must never block.)
+    if (!suspendedFrameShown_ && Application::visible()) {
+      rendered_ = false;
+      Engine::Get().Tick(0);
+      if (!rendered_) RenderFrame();
+      Present();
+      suspendedFrameShown_ = true;
+    }
     if (!PlatformPacesFrames()) SDL_WaitEventTimeout(nullptr, 250);
     return true;
   }
@@ -762,6 +776,7 @@ bool Player::ShowTickedFrame() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) quit_ = true;
+    if (e.type == SDL_WINDOWEVENT) WindowEvent(e.window);
     if (auto nav = NavKeyOf(e)) {
       UiFocus::Get().Key(UiLayout(DrawableSize()), *nav);
       Input::SetPointerInUse(false);
@@ -922,6 +937,15 @@ void ScriptWindow::PushClick(Vec2 at) {
     b.button.y = y;
     SDL_PushEvent(&b);
   }
+}
+
+void ScriptWindow::PushFocus(bool focused) {
+  SDL_Window* win = SDL_GL_GetCurrentWindow();
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = win ? SDL_GetWindowID(win) : 0;
+  e.window.event = focused ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+  SDL_PushEvent(&e);
 }
 
 ScriptWindow::~ScriptWindow() {

@@ -46,6 +46,8 @@ class ScriptWindow {
   void PushKey(const std::string& name);
   // Queues a left click at a canvas point (pixels from the bottom left) as the mouse would.
   void PushClick(Vec2 at);
+  // Queues the window's loss or return of the input focus, as the window system sends it.
+  void PushFocus(bool focused);
   ~ScriptWindow();
 
  private:

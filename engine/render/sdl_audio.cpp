@@ -197,13 +197,13 @@ void SdlMixerAudio::Update(const std::vector<AudioSource*>& sources, float liste
   }
 }
 
-void SdlMixerAudio::SetSuspended(bool suspended) {
-  suspended_ = suspended;
+void SdlMixerAudio::SetHeld(bool held) {
+  held_ = held;
   ApplyPause();
 }
 
 void SdlMixerAudio::ApplyPause() {
-  bool pause = suspended_ || AudioListener::pause;
+  bool pause = held_ || AudioListener::pause;
   if (pause == paused_) return;
   if (pause)
     Mix_Pause(-1);

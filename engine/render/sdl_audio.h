@@ -24,8 +24,8 @@ class SdlMixerAudio : public AudioBackend {
   void Play(AudioSource& source, const AudioClip& clip, bool oneShot) override;
   void Stop(AudioSource& source) override;
   void Update(const std::vector<AudioSource*>& sources, float listenerVolume) override;
-  // While the window is minimised or unfocused every channel holds where it is.
-  void SetSuspended(bool suspended);
+  // While the application is held every channel holds where it is.
+  void SetHeld(bool held) override;
 
   static constexpr int kChannels = 32;
 
@@ -65,7 +65,7 @@ class SdlMixerAudio : public AudioBackend {
   std::vector<uint8_t> silence_;
   ::Mix_Chunk* carrier_ = nullptr;
   int deviceRate_ = 44100;
-  bool suspended_ = false;
+  bool held_ = false;
   bool paused_ = false;
 };
 

@@ -64,18 +64,34 @@ void AdMob_ZQ::Start() {
     case BannerSize::Leaderboard:
       adSize = gma::AdSize::Leaderboard();
       break;
-    case BannerSize::Adaptive: {
-      int width = AdaptiveWidth(engine::Screen::safeArea.width, float(engine::Screen::width),
-                                gma::MobileAds::GetDeviceScale());
-      engine::LogInfo("requesting width: " + std::to_string(width));
-      adSize = gma::AdSize::GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(width);
+    case BannerSize::Adaptive:
+      SizeAdaptiveBanner();
       break;
-    }
   }
 
   RequestBanner();
   RequestInterstitial();
   CreateAndLoadRewardedAd();
+}
+
+int AdMob_ZQ::ScreenAdaptiveWidth() {
+  return AdaptiveWidth(engine::Screen::safeArea.width, float(engine::Screen::width),
+                       gma::MobileAds::GetDeviceScale());
+}
+
+void AdMob_ZQ::SizeAdaptiveBanner() {
+  int width = ScreenAdaptiveWidth();
+  engine::LogInfo("requesting width: " + std::to_string(width));
+  adSize = gma::AdSize::GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(width);
+}
+
+// A resized window (or a turned phone) sizes the adaptive banner again; a banner on its way or on
+// screen is requested again at the new width, a hidden or destroyed one waits for its next
+// request.
+void AdMob_ZQ::Update() {
+  if (bannerSize != BannerSize::Adaptive || ScreenAdaptiveWidth() == adSize.width) return;
+  SizeAdaptiveBanner();
+  if (bannerView && !bannerView->hidden() && !bannerView->destroyed()) RequestBanner();
 }
 
 void AdMob_ZQ::RequestBanner() {

@@ -43,6 +43,7 @@ class AdMob_ZQ : public engine::Component {
   static inline services::gma::AdPosition adPosition = services::gma::AdPosition::Bottom;
 
   void Start() override;
+  void Update() override;
 
   static void RequestBanner();
   static void RequestInterstitial();
@@ -77,6 +78,9 @@ class AdMob_ZQ : public engine::Component {
   // The banner width Adaptive asks for: the safe area's width (else the screen's) over the
   // device scale, the fraction cut off.
   static int AdaptiveWidth(float safeAreaWidth, float screenWidth, float deviceScale);
+  static int ScreenAdaptiveWidth();
+  // Sets adSize to the anchored adaptive banner of the screen's width now (and logs the width).
+  static void SizeAdaptiveBanner();
 
   // Back to the state of a fresh run (tests).
   static void ResetStatics();

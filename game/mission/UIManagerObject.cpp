@@ -233,6 +233,10 @@ void UIManagerObject::Update() {
     ShowPauseMenu();
 }
 
+void UIManagerObject::OnApplicationFocus(bool hasFocus) {
+  if (!hasFocus && InPlay()) ShowPauseMenu();
+}
+
 void UIManagerObject::ShowPauseMenu() {
   SetActive(pauseMenu, true, "pauseMenu");
   PlayClick();

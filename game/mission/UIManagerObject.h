@@ -52,6 +52,8 @@ class UIManagerObject : public engine::Component {
   void OnEnable() override;
   // The pause input (a gamepad's Start) opens the pause menu in play and closes it again.
   void Update() override;
+  // A player who looks away in play comes back to the pause menu, not to a moving truck.
+  void OnApplicationFocus(bool hasFocus) override;
 
   // Called by the other mission components.
   void ShowDialog(std::string objectiveStatment);

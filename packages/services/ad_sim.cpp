@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "engine/platform/application.h"
 #include "engine/service_poll.h"
 #include "engine/settings.h"
 #include "engine/time.h"
@@ -19,7 +20,7 @@ namespace {
 struct Load {
   std::uint64_t id;
   std::string network, kind;
-  float due;  // engine unscaled time
+  float due;  // Time::realtimeSinceStartup: the SDK loads while the game is held too
   AdSim::LoadDone done;
 };
 
@@ -64,7 +65,13 @@ bool Draw(const std::string& key, const AdRule& rule) {
   return std::uniform_real_distribution<float>(0, 1)(s.generators[key]) < rule.rate;
 }
 
+// The ad's activity covers the game while it shows, as on a phone: the game is held.
+void Cover(bool on) {
+  engine::Application::SetHeld(engine::Application::Hold::Covered, on);
+}
+
 void Finish(ShownAd ad, bool watchedToEnd) {
+  Cover(false);
   if (ad.onClose) AdSim::Post([cb = ad.onClose, watchedToEnd] { cb(watchedToEnd); });
 }
 
@@ -72,8 +79,10 @@ void State::Poll() {
   State& s = S();
   if (s.shown) {
     ShownAd& ad = *s.shown;
+    // "game": the frame time under the game's time scale (the game itself is held meanwhile).
     bool game = engine::Settings::Get().GetString("ads.show_clock", "real") == "game";
-    ad.elapsed += game ? engine::Time::deltaTime : engine::Time::unscaledDeltaTime;
+    float scale = engine::Time::timeScale > 0 ? engine::Time::timeScale : 0;
+    ad.elapsed += engine::Time::realDeltaTime * (game ? scale : 1.0f);
     if (!ad.reachedEnd && ad.elapsed >= ad.length) {
       ad.reachedEnd = true;
       if (ad.onEnd) AdSim::Post(ad.onEnd);
@@ -87,7 +96,7 @@ void State::Poll() {
   // Answers in the order the loads were started.
   std::vector<Load> due;
   for (auto it = s.loads.begin(); it != s.loads.end();) {
-    if (engine::Time::Reached(engine::Time::unscaledTime, it->due)) {
+    if (engine::Time::Reached(engine::Time::realtimeSinceStartup, it->due)) {
       due.push_back(std::move(*it));
       it = s.loads.erase(it);
     } else {
@@ -173,7 +182,7 @@ std::uint64_t AdSim::StartLoad(std::string_view network, std::string_view kind, 
   AdRule rule = ReadAdRule(network, kind);
   State& s = S();
   Load l{++s.lastId, std::string(network), std::string(kind),
-         engine::Time::unscaledTime + rule.loadSeconds, std::move(done)};
+         engine::Time::realtimeSinceStartup + rule.loadSeconds, std::move(done)};
   s.loads.push_back(std::move(l));
   return s.lastId;
 }
@@ -203,6 +212,7 @@ bool AdSim::Show(ShownAd ad) {
   ad.elapsed = 0;
   ad.reachedEnd = false;
   s.shown = std::move(ad);
+  Cover(true);
   return true;
 }
 
@@ -229,6 +239,7 @@ void AdSim::Reset() {
   State& s = S();
   s.loads.clear();
   s.events.clear();
+  if (s.shown) Cover(false);
   s.shown.reset();
   s.generators.clear();
   s.generatorSeeds.clear();

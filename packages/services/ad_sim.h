@@ -9,7 +9,9 @@
 // videos) never do, since a desktop has no ad network to earn from them), ".seed" (the fill rate's
 // generator, default 1), ".error" (the failure message), ".load_s" (real seconds a load takes,
 // default 0.5) and ".show_s" (the ad's length, default 5). "ads.show_clock" = "real" (default) or
-// "game" says which time a shown ad's length counts in.
+// "game" (the frame time under the game's time scale) says which time a shown ad's length counts
+// in. A full-screen ad on show holds the application (Application::Hold::Covered), as an ad's
+// activity over a phone's game does.
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -14,7 +14,7 @@ struct State {
   std::vector<std::string> history;
   State() {
     engine::AddServicePoller("toast", [this] {
-      float dt = engine::Time::unscaledDeltaTime;
+      float dt = engine::Time::realDeltaTime;  // a platform toast fades over a held game too
       for (auto& t : visible) t.remaining -= dt;
       visible.erase(std::remove_if(visible.begin(), visible.end(),
                                    [](const ToastLine& t) { return t.remaining <= 0; }),

@@ -59,6 +59,34 @@ TEST_F(AdAdapters, AdaptiveBannerWidthFromTheSafeAreaOverTheDeviceScale) {
   engine::Screen::Set(1280, 720);
 }
 
+// The window's size can change after start-up: the adaptive banner follows it, and a banner on
+// screen is asked for again at the new width; a destroyed one stays destroyed.
+TEST_F(AdAdapters, AdaptiveBannerFollowsAResizedWindow) {
+  Fill("google", "banner", "always");
+  engine::Screen::Set(1080, 720);
+  AdMob_ZQ::bannerSize = BannerSize::Adaptive;
+  engine::Engine::Get().CreateObject("AdMob")->AddComponent<AdMob_ZQ>();
+  Frames(2);
+  ASSERT_TRUE(AdMob_ZQ::bannerView && AdMob_ZQ::bannerView->visible());
+  EXPECT_EQ(AdMob_ZQ::bannerView->size().width, 1080);
+
+  engine::LogCapture log;
+  engine::Screen::Set(1920, 1080);
+  Frames(2);
+  EXPECT_EQ(AdMob_ZQ::adSize.width, 1920);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "requesting width: 1920"));
+  ASSERT_TRUE(AdMob_ZQ::bannerView->visible());
+  EXPECT_EQ(AdMob_ZQ::bannerView->size().width, 1920);
+
+  AdMob_ZQ::DestroyBanner();
+  auto destroyed = AdMob_ZQ::bannerView;
+  engine::Screen::Set(800, 600);
+  Frames(2);
+  EXPECT_EQ(AdMob_ZQ::adSize.width, 800) << "the next request gets the new width";
+  EXPECT_EQ(AdMob_ZQ::bannerView, destroyed) << "no banner comes back by itself";
+  engine::Screen::Set(1280, 720);
+}
+
 TEST_F(AdAdapters, InterstitialReplacedAfterEveryShowAndEveryNegativeCheck) {
   Fill("google", "interstitial", "always");
   engine::Settings::Get().Set("ads.google.interstitial.load_s", 1.0);
