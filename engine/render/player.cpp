@@ -43,6 +43,8 @@ namespace engine::render {
 namespace {
 
 constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// Marks the window events a script pushes (focus events carry no data of their own).
+constexpr Sint32 kScriptedWindowEvent = 0x5343;
 
 // Without a display SDL falls back to drivers that draw nowhere, and a game nobody sees only
 // burns the processor: those are taken only when SDL_VIDEODRIVER names them.
@@ -776,7 +778,9 @@ bool Player::ShowTickedFrame() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) quit_ = true;
-    if (e.type == SDL_WINDOWEVENT) WindowEvent(e.window);
+    // A script owns its run: the window system's own focus changes (another window opening on
+    // the same display) leave it alone; only the script's focus command reaches the game.
+    if (e.type == SDL_WINDOWEVENT && e.window.data1 == kScriptedWindowEvent) WindowEvent(e.window);
     if (auto nav = NavKeyOf(e)) {
       UiFocus::Get().Key(UiLayout(DrawableSize()), *nav);
       Input::SetPointerInUse(false);
@@ -945,6 +949,7 @@ void ScriptWindow::PushFocus(bool focused) {
   e.type = SDL_WINDOWEVENT;
   e.window.windowID = win ? SDL_GetWindowID(win) : 0;
   e.window.event = focused ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+  e.window.data1 = kScriptedWindowEvent;
   SDL_PushEvent(&e);
 }
 
