@@ -1,5 +1,7 @@
 #include "game/core/PrefsManager.h"
 
+#include <cmath>
+
 #include "engine/registry.h"
 #include "engine/store/store.h"
 
@@ -151,6 +153,20 @@ int PrefsManager::GetPlayerTenState() {
 }
 void PrefsManager::SetPlayerTenState(int state) {
   S().SetInt("playerTen", state);
+}
+
+namespace {
+std::string BestTimeKey(int mode, int level) {
+  return "BestTime" + std::to_string(mode) + "_" + std::to_string(level);
+}
+}  // namespace
+
+float PrefsManager::GetBestTime(int mode, int level) {
+  float t = S().GetFloat(BestTimeKey(mode, level), -1.0f);
+  return std::isfinite(t) && t > 0 ? t : -1.0f;
+}
+void PrefsManager::SetBestTime(int mode, int level, float seconds) {
+  S().SetFloat(BestTimeKey(mode, level), seconds);
 }
 
 HAULER_COMPONENT(PrefsManager) {}

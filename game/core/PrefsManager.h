@@ -59,6 +59,11 @@ class PrefsManager : public engine::Component {
   static void SetPlayerNineState(int state);
   static int GetPlayerTenState();
   static void SetPlayerTenState(int state);
+
+  // Best time of a mission level in an environment, seconds, under "BestTime<mode>_<level>"
+  // (float); -1 when the level has not been won there yet (or the stored value is no time).
+  static float GetBestTime(int mode, int level);
+  static void SetBestTime(int mode, int level, float seconds);
 };
 
 }  // namespace game

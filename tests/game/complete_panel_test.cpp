@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/scene_file.h"
 #include "engine/ui/widgets.h"
+#include "game/mission/LevelBestTime.h"
 #include "game/mission/LevelCompleteScript.h"
 #include "game/world/MoneyCounterAdd.h"
 
@@ -48,6 +49,11 @@ TEST(CompletePanel, PrefabLoadsWithBothComponentsWired) {
     EXPECT_EQ(button->onClick[0].component, "LevelCompleteScript");
   }
   EXPECT_NE(counter->AllButton->transform.Find("Home"), nullptr);
+
+  auto* best = panel->GetComponent<LevelBestTime>();
+  ASSERT_NE(best, nullptr);
+  EXPECT_TRUE(best->bestTime && best->newBest);
+  EXPECT_FALSE(best->newBest->activeSelf()) << "the badge waits for a beaten best";
 }
 
 }  // namespace
