@@ -4,8 +4,10 @@
 //   0-50 km/h time (forklift: 0-10), top speed, 50-0 km/h stopping distance (forklift: from its
 //   top speed), the share of 50 km/h kept after 3 s at full lock with the throttle held, the
 //   largest body roll on the way, whether it tipped, the lean in a bend tightened slowly at 40 km/h
-//   and while weaving at 30 km/h as a keyboard driver does (with the share of time a wheel is in
-//   the air), and for the forklift its turning circle and its speed at full lock.
+//   and while weaving at 30 km/h as a keyboard driver does and at 40 km/h as a careful one taps
+//   through an S-bend (with the share of time a wheel is in the air), and for the forklift its
+//   turning circle and its speed at full lock. Then the first truck, empty and loaded, on each
+//   ground surface: 0-50 km/h, 50-0 km/h and the speed kept at full lock.
 // Design targets: empty truck 0-50 in 5-8 s, top 80-100 km/h, 50-0 in 15-25 m, at most 85 % of its
 // speed kept through 3 s of full lock at 50; loaded truck slower and softer; cars quick and light;
 // forklift 12-18 km/h, turning circle under 6 m, walking pace (>= 4 km/h) at full lock.
@@ -43,6 +45,7 @@ struct Vehicle {
   bool forklift = false;
   float cruise = 50;      // km/h the runs start from
   mutable float top = 0;  // km/h, measured by the first run
+  std::string surface{};  // the ground's surface asset; empty: plain hard ground
 };
 
 json ReadJson(const std::string& path) {
@@ -89,7 +92,10 @@ Rig Build(const Vehicle& v) {
     objects.push_back({{"name", "Ground" + std::to_string(k)},
                        {"layer", 9},
                        {"position", {0, -0.5, -1400 + 200 * k}},
-                       {"components", {{{"type", "BoxCollider"}, {"size", {400, 1, 200}}}}}});
+                       {"components",
+                        {{{"type", "BoxCollider"},
+                          {"size", {400, 1, 200}},
+                          {"surface", v.surface.empty() ? json(nullptr) : json(v.surface)}}}}});
   objects.push_back({{"prefab", v.prefab},
                      {"name", "V"},
                      {"active", true},
@@ -215,9 +221,10 @@ void Measure(const Vehicle& v) {
     Print(v.name, "sideways pull at full lock, 40 km/h", most, "g");
     Print(v.name, "lean at full lock, 40 km/h", leanMost, "deg");
   }
-  if (!v.forklift) {  // weaving at 30 km/h as a keyboard driver corrects: left, right, left...
+  for (float at : {30.0f, 40.0f}) {  // weaving as a keyboard driver corrects: left, right, left...
+    if (v.forklift) break;
     Rig r = Build(v);
-    if (!Reach(r, 30)) return;
+    if (!Reach(r, at)) return;
     auto wheels = r.root->GetComponentsInChildren<engine::WheelCollider>();
     float steer = 0, lean = 0, up = 0;
     const int steps = 12 * 60;
@@ -228,8 +235,10 @@ void Measure(const Vehicle& v) {
       float key = phase < 0.6f ? 1.0f : (phase >= 0.7f && phase < 1.3f) ? -1.0f : 0.0f;
       bool outwards = key * steer >= 0 && std::fabs(key) > std::fabs(steer);
       steer = engine::MoveTowards(steer, key, (outwards ? 2.5f : 8.0f) * kDt);
-      float e = 30 - Kmh(r);
-      Step(r, {.throttle = engine::Clamp01(e * 0.3f + 0.3f), .steer = steer});
+      // At 40 km/h a careful driver taps: half as long a press, as an S-bend is driven.
+      float e = at - Kmh(r);
+      Step(r,
+           {.throttle = engine::Clamp01(e * 0.3f + 0.3f), .steer = at > 35 ? steer * 0.6f : steer});
       lean = std::max(lean, Lean(r));
       for (auto* w : wheels)
         if (!w->isGrounded()) {
@@ -237,8 +246,9 @@ void Measure(const Vehicle& v) {
           break;
         }
     }
-    Print(v.name, "lean weaving at 30 km/h", lean, "deg");
-    Print(v.name, "a wheel up weaving at 30 km/h", 100 * up, "%");
+    std::string kmh = std::to_string(int(at)) + " km/h";
+    Print(v.name, ("lean weaving at " + kmh).c_str(), lean, "deg");
+    Print(v.name, ("a wheel up weaving at " + kmh).c_str(), 100 * up, "%");
   }
   if (!v.forklift) {  // thrown into full lock at 85 % of its top speed
     Rig r = Build(v);
@@ -277,13 +287,53 @@ void Measure(const Vehicle& v) {
   }
 }
 
+// One vehicle on one kind of ground: 0-50 km/h, 50-0 km/h and the speed kept at full lock.
+void MeasureOn(Vehicle v, const std::string& surface) {
+  v.surface = surface;
+  const std::string who = v.name + " on " + surface;
+  {
+    Rig r = Build(v);
+    if (!r.car) return;
+    float t = -1;
+    for (int i = 0; i < 40 * 60 && t < 0; ++i) {
+      Step(r, {.throttle = 1});
+      if (Kmh(r) >= 50) t = (i + 1) * kDt;
+    }
+    Print(who, "0-50 km/h", t, "s");
+  }
+  {
+    Rig r = Build(v);
+    if (!Reach(r, 50)) return;
+    Vec3 at = r.root->transform.position();
+    for (int i = 0; i < 30 * 60 && Kmh(r) > 0.5f; ++i) Step(r, {.brake = 1});
+    Print(who, "50-0 km/h", engine::Distance(at, r.root->transform.position()), "m");
+  }
+  {
+    Rig r = Build(v);
+    if (!Reach(r, 50)) return;
+    float start = Kmh(r);
+    for (int i = 0; i < 3 * 60; ++i) Step(r, {.throttle = 1, .steer = 1});
+    Print(who, "speed kept at full lock", 100 * Kmh(r) / start, "%");
+  }
+}
+
 }  // namespace
 
+// NAME picks the vehicles whose name holds it; "surfaces" runs only the table of grounds.
 int main(int argc, char** argv) {
   engine::Assets::Get().LoadFolder((engine::ContentDir() / "assets").string());
   std::string only = argc > 1 ? argv[1] : "";
-  for (const Vehicle& v : Vehicles())
-    if (only.empty() || v.name.find(only) != std::string::npos) Measure(v);
+  const bool surfacesOnly = only == "surfaces";
+  if (!surfacesOnly)
+    for (const Vehicle& v : Vehicles())
+      if (only.empty() || v.name.find(only) != std::string::npos) Measure(v);
+  // Each ground under the first truck, empty and loaded.
+  if (only.empty() || surfacesOnly) {
+    auto all = Vehicles();
+    for (const char* surface :
+         {"Asphalt", "DustyAsphalt", "Dirt", "Grass", "Sand", "PackedSnow", "Drift", "Ice"})
+      for (size_t i = 0; i < 2 && i < all.size(); ++i) MeasureOn(all[i], surface);
+  }
   Engine::Get().Reset();
   return 0;
 }

@@ -402,7 +402,11 @@ Keys KeyboardDriver::Drive(vehicle::CarController& car) {
 
   // How fast: no faster than the sharpest bend ahead allows, slowing in time for it.
   float speed = std::fabs(v);
-  float target = c_.style.cruise / 3.6f;
+  // On ground that feels slippery (snow, ice, sand) a person drives gentler and slower.
+  const float grip = std::clamp(car.groundGrip(), 0.2f, 1.0f);
+  const float cornerAccel = c_.style.cornerAccel * std::sqrt(grip);
+  const float brakeAccel = c_.style.brakeAccel * std::sqrt(grip);
+  float target = c_.style.cruise * (0.55f + 0.45f * grip) / 3.6f;
   {
     float s = 0;
     size_t i = seg + 1;
@@ -413,9 +417,8 @@ Keys KeyboardDriver::Drive(vehicle::CarController& car) {
       float span = 0.5f * (engine::Length(in) + engine::Length(out));
       if (turn > 0.02f) {
         float radius = span / turn;
-        float vc = std::sqrt(c_.style.cornerAccel * radius);
-        target =
-            std::min(target, std::sqrt(vc * vc + 2 * c_.style.brakeAccel * std::max(s - 4, 0.0f)));
+        float vc = std::sqrt(cornerAccel * radius);
+        target = std::min(target, std::sqrt(vc * vc + 2 * brakeAccel * std::max(s - 4, 0.0f)));
       }
       s += engine::Length(out);
     }

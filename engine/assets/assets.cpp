@@ -34,10 +34,11 @@ void Assets::LoadJson(const json& j, const std::string& file) {
   if (!j.is_object()) throw FieldError(file + ": an asset file must be an object");
   for (auto it = j.begin(); it != j.end(); ++it)
     if (it.key() != "textures" && it.key() != "materials" && it.key() != "clips" &&
-        it.key() != "terrains" && it.key() != "songs" && it.key() != "meshes" &&
-        it.key() != "uiTheme")
+        it.key() != "surfaces" && it.key() != "terrains" && it.key() != "songs" &&
+        it.key() != "meshes" && it.key() != "uiTheme")
       throw FieldError(file + ": unknown section \"" + it.key() + "\"");
-  for (const char* section : {"textures", "materials", "clips", "terrains", "songs", "meshes"})
+  for (const char* section :
+       {"textures", "materials", "clips", "terrains", "songs", "meshes", "surfaces"})
     if (j.contains(section) && !j[section].is_object())
       throw FieldError(file + ": \"" + section + "\" must be an object of name: description");
   std::string where;
@@ -135,6 +136,19 @@ void Assets::LoadJson(const json& j, const std::string& file) {
       where = "uiTheme";
       SetUiTheme(ReadUiTheme(j["uiTheme"], ctx));
     }
+    if (j.contains("surfaces")) {
+      for (auto it = j["surfaces"].begin(); it != j["surfaces"].end(); ++it) {
+        where = "surface '" + it.key() + "'";
+        CheckKeys(it.value(), {"grip", "rollingResistance", "kind"}, where);
+        auto s = AddSurface(it.key());
+        ReadKey(it.value(), "grip", ctx, s->grip);
+        ReadKey(it.value(), "rollingResistance", ctx, s->rollingResistance);
+        ReadKey(it.value(), "kind", ctx, s->kind);
+        if (!(s->grip >= 0 && s->grip <= 4) ||
+            !(s->rollingResistance >= 0 && s->rollingResistance <= 1))
+          throw FieldError(where + ": grip must be 0..4 and rollingResistance 0..1");
+      }
+    }
     if (j.contains("meshes")) {
       for (auto it = j["meshes"].begin(); it != j["meshes"].end(); ++it) {
         where = "mesh '" + it.key() + "'";
@@ -190,6 +204,11 @@ std::shared_ptr<AudioClip> Assets::clip(const std::string& n) const {
   return it == clips_.end() ? nullptr : it->second;
 }
 
+std::shared_ptr<Surface> Assets::surface(const std::string& n) const {
+  auto it = surfaces_.find(n);
+  return it == surfaces_.end() ? nullptr : it->second;
+}
+
 // Adding an existing name returns the existing asset, so shared pointers stay shared.
 std::shared_ptr<Material> Assets::AddMaterial(const std::string& n) {
   auto& m = materials_[n];
@@ -210,7 +229,15 @@ std::shared_ptr<AudioClip> Assets::AddClip(const std::string& n) {
   return c;
 }
 
+std::shared_ptr<Surface> Assets::AddSurface(const std::string& n) {
+  auto& s = surfaces_[n];
+  if (!s) s = std::make_shared<Surface>();
+  s->name = n;
+  return s;
+}
+
 void Assets::Clear() {
+  surfaces_.clear();
   textures_.clear();
   materials_.clear();
   clips_.clear();
@@ -240,5 +267,8 @@ void FieldCodec<std::shared_ptr<AudioClip>>::Read(const json& j, LoadContext&,
                                                   std::shared_ptr<AudioClip>& out) {
   ReadAsset(j, out, "audio clip", [](const std::string& n) { return Assets::Get().clip(n); });
 }
-
+void FieldCodec<std::shared_ptr<Surface>>::Read(const json& j, LoadContext&,
+                                                std::shared_ptr<Surface>& out) {
+  ReadAsset(j, out, "surface", [](const std::string& n) { return Assets::Get().surface(n); });
+}
 }  // namespace engine

@@ -1,6 +1,6 @@
 #pragma once
-// Shared assets by name: textures, materials and audio clips. Assets come from the files in
-// content/assets/ and are shared: changing a material changes every object that uses it.
+// Shared assets by name: textures, materials, audio clips and ground surfaces. Assets come from the
+// files in content/assets/ and are shared: changing a material changes every object that uses it.
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +11,7 @@
 
 #include "engine/field_codec.h"
 #include "engine/math.h"
+#include "engine/physics/surface.h"
 
 namespace engine {
 
@@ -98,9 +99,11 @@ class Assets {
   std::shared_ptr<Texture> texture(const std::string& name) const;
   std::shared_ptr<Material> material(const std::string& name) const;
   std::shared_ptr<AudioClip> clip(const std::string& name) const;
+  std::shared_ptr<Surface> surface(const std::string& name) const;
   std::shared_ptr<Material> AddMaterial(const std::string& name);
   std::shared_ptr<Texture> AddTexture(const std::string& name);
   std::shared_ptr<AudioClip> AddClip(const std::string& name);
+  std::shared_ptr<Surface> AddSurface(const std::string& name);
   void Clear();
 
   const std::unordered_map<std::string, std::shared_ptr<Material>>& materials() const {
@@ -111,6 +114,7 @@ class Assets {
   std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
   std::unordered_map<std::string, std::shared_ptr<Material>> materials_;
   std::unordered_map<std::string, std::shared_ptr<AudioClip>> clips_;
+  std::unordered_map<std::string, std::shared_ptr<Surface>> surfaces_;
 };
 
 // Asset fields in scene files name the asset; null leaves the field empty.
@@ -125,6 +129,10 @@ struct FieldCodec<std::shared_ptr<Texture>> {
 template <>
 struct FieldCodec<std::shared_ptr<AudioClip>> {
   static void Read(const nlohmann::json& j, LoadContext&, std::shared_ptr<AudioClip>& out);
+};
+template <>
+struct FieldCodec<std::shared_ptr<Surface>> {
+  static void Read(const nlohmann::json& j, LoadContext&, std::shared_ptr<Surface>& out);
 };
 
 }  // namespace engine

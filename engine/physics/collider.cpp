@@ -30,7 +30,8 @@ Collider::~Collider() {
 HAULER_COMPONENT(BoxCollider) {
   t.Field("isTrigger", &BoxCollider::isTrigger)
       .Field("size", &BoxCollider::size)
-      .Field("center", &BoxCollider::center);
+      .Field("center", &BoxCollider::center)
+      .Field("surface", &BoxCollider::surface);
 }
 
 }  // namespace engine

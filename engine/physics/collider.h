@@ -4,8 +4,11 @@
 // collider reports overlaps instead of pushing things apart.
 #include <cstdint>
 
+#include <memory>
 #include "engine/component.h"
+
 #include "engine/math.h"
+#include "engine/physics/surface.h"
 
 namespace engine {
 
@@ -15,6 +18,8 @@ struct ShapeRec;
 class Collider : public Component {
  public:
   bool isTrigger = false;
+  // The ground this collider is to wheels rolling on it; empty: plain hard ground.
+  std::shared_ptr<Surface> surface;
 
   // The body this collider moves with, or nullptr when it is static.
   Rigidbody* attachedRigidbody() const;

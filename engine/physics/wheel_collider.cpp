@@ -15,8 +15,6 @@ namespace engine {
 
 namespace {
 
-constexpr float kRollingResistance = 0.015f;
-
 // Mass the body shows to an impulse along `dir` at `rel` from its centre of mass.
 float EffectiveMass(const btRigidBody* b, const btVector3& rel, const btVector3& dir) {
   btVector3 rd = rel.cross(dir);
@@ -147,17 +145,21 @@ void PhysicsWorld::SimulateWheels(BodyRec* b, float dt) {
     w->compression_ = hits[i].compression;
     w->rpm_ = vLong / (2 * kPi * radius) * 60.0f;
     w->spinDegrees_ = std::fmod(w->spinDegrees_ + vLong / radius * kRad2Deg * dt, 360.0f);
-    w->hit_ = {hit.point, hit.normal, FromBt(c.fwd), FromBt(c.side),
-               load,      0,          v.dot(c.side), hit.collider};
+    const Surface* ground = hit.collider ? hit.collider->surface.get() : nullptr;
+    w->hit_ = {hit.point, hit.normal,    FromBt(c.fwd), FromBt(c.side), load,
+               0,         v.dot(c.side), hit.collider,  ground};
+    // The ground's share of the tyre's friction, and what it takes to roll over it.
+    float groundGrip = ground ? std::max(ground->grip, 0.0f) : 1.0f;
+    float rolling = ground ? std::max(ground->rollingResistance, 0.0f) : kDefaultRollingResistance;
 
     // Tyre forces act between the ground and the centre of mass height, by rollInfluence.
     c.at = c.rel - up * (c.rel.dot(up) * (1.0f - std::clamp(w->rollInfluence, 0.0f, 1.0f)));
     c.mLong = EffectiveMass(body, c.at, c.fwd);
     c.mLat = EffectiveMass(body, c.at, c.side);
     c.drive = w->motorTorque / radius * dt;
-    c.brakeMax = std::max(0.0f, w->brakeTorque) / radius * dt + kRollingResistance * load * dt;
-    c.maxLong = std::max(0.0f, w->forwardFriction) * load * dt;
-    c.maxLat = std::max(0.0f, w->sidewaysFriction) * load * dt;
+    c.brakeMax = std::max(0.0f, w->brakeTorque) / radius * dt + rolling * load * dt;
+    c.maxLong = std::max(0.0f, w->forwardFriction) * groundGrip * load * dt;
+    c.maxLat = std::max(0.0f, w->sidewaysFriction) * groundGrip * load * dt;
   }
   if (b->kinematic) return;
 

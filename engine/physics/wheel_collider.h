@@ -15,6 +15,7 @@ struct WheelHit {
   float forwardSlip = 0;   // ground speed along the wheel minus the wheel's rolling speed, m/s
   float sidewaysSlip = 0;  // ground speed across the wheel, m/s
   Collider* collider = nullptr;
+  const Surface* surface = nullptr;  // the ground collider's surface, if it names one
 };
 
 class WheelCollider : public Collider {

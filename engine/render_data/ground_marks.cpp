@@ -72,33 +72,6 @@ void GroundMarks::Clear() {
   next_ = 0;
 }
 
-namespace {
-// The ground that holds the kind; its kind is read when asked, so a value set after it was
-// enabled still counts.
-Ref<GroundSurface>& Holder() {
-  static Ref<GroundSurface> holder;
-  return holder;
-}
-[[maybe_unused]] const bool kHooked = [] {
-  Engine::Get().hooks.reset.push_back([] { Holder() = nullptr; });
-  return true;
-}();
-}  // namespace
-
-const std::string& GroundSurface::Current() {
-  static const std::string none;
-  GroundSurface* g = Holder().get();
-  return g && g->isActiveAndEnabled() ? g->kind : none;
-}
-
-void GroundSurface::OnEnable() {
-  Holder() = this;
-}
-
-void GroundSurface::OnDisable() {
-  if (Holder().get() == this) Holder() = nullptr;
-}
-
 HAULER_COMPONENT(GroundMarks) {
   t.Field("color", &GroundMarks::color)
       .Field("width", &GroundMarks::width)
@@ -106,10 +79,6 @@ HAULER_COMPONENT(GroundMarks) {
       .Field("step", &GroundMarks::step)
       .Field("maxSegments", &GroundMarks::maxSegments)
       .Probe("count", [](const GroundMarks& m) { return int(m.segments().size()); });
-}
-
-HAULER_COMPONENT(GroundSurface) {
-  t.Field("kind", &GroundSurface::kind);
 }
 
 }  // namespace engine

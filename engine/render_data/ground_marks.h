@@ -46,15 +46,4 @@ class GroundMarks : public Component {
   std::vector<Track> tracks_;
 };
 
-// What kind of ground the current level drives on ("sand", "dirt", "snow"; empty: hard ground
-// that throws nothing up). The ground object that is switched on carries it; the last one enabled
-// holds it, and it clears when that one is disabled.
-class GroundSurface : public Component {
- public:
-  std::string kind;
-  static const std::string& Current();
-  void OnEnable() override;
-  void OnDisable() override;
-};
-
 }  // namespace engine

@@ -74,7 +74,11 @@ void RoadPath::Awake() {
     s->transform.SetLocalRotation(q);
     Vec3 size{width, thickness, len + back + ahead};
     AddBox(s, size, {}, material, castShadows);
-    if (solid) s->AddComponent<BoxCollider>()->size = size;
+    if (solid) {
+      auto* box = s->AddComponent<BoxCollider>();
+      box->size = size;
+      box->surface = surface;
+    }
     if (kerbWidth > 0 && kerbMaterial) {
       Vec3 ks{kerbWidth, thickness + kerbHeight, size.z};
       float kx = half - kerbWidth / 2;
@@ -92,6 +96,7 @@ HAULER_COMPONENT(RoadPath) {
       .Field("thickness", &RoadPath::thickness)
       .Field("material", &RoadPath::material)
       .Field("solid", &RoadPath::solid)
+      .Field("surface", &RoadPath::surface)
       .Field("castShadows", &RoadPath::castShadows)
       .Field("kerbMaterial", &RoadPath::kerbMaterial)
       .Field("kerbWidth", &RoadPath::kerbWidth)

@@ -9,6 +9,7 @@
 
 #include "engine/assets/assets.h"
 #include "engine/component.h"
+#include "engine/physics/surface.h"
 
 namespace engine {
 
@@ -20,6 +21,7 @@ class RoadPath : public Component {
   float thickness = 0.5f;
   std::shared_ptr<Material> material;
   bool solid = true;
+  std::shared_ptr<Surface> surface;  // what its colliders are to wheels (solid only)
   bool castShadows = false;
   std::shared_ptr<Material> kerbMaterial;
   float kerbWidth = 0;  // 0: no kerbs

@@ -173,6 +173,45 @@ void CarController::FixedUpdate() {
   ReadInput();
   WeighLoad(rigidbody());
   ApplyToWheels(engine::Time::fixedDeltaTime);
+  FeelGround(engine::Time::fixedDeltaTime);
+  AntiRoll(rigidbody());
+}
+
+// Slippery ground is felt at once and trusted again only slowly, over about three seconds.
+void CarController::FeelGround(float dt) {
+  float least = 2;
+  for (auto* list : {&front_, &rear_})
+    for (WheelCollider* w : *list) {
+      engine::WheelHit hit;
+      if (w->GetGroundHit(hit)) least = std::min(least, hit.surface ? hit.surface->grip : 1.0f);
+    }
+  if (least > 1.5f) return;  // in the air: nothing felt
+  groundGrip_ = least < groundGrip_ ? least : std::min(least, groundGrip_ + dt / 3.0f);
+}
+
+// Wheels of one axle are the pairs on opposite sides at about the same distance along the car.
+void CarController::AntiRoll(engine::Rigidbody* rb) {
+  if (antiRoll <= 0 || !rb || rb->isKinematic) return;
+  std::vector<WheelCollider*> all(front_);
+  all.insert(all.end(), rear_.begin(), rear_.end());
+  const engine::Vec3 up = transform().up();
+  for (size_t a = 0; a < all.size(); ++a) {
+    engine::Vec3 pa = transform().InverseTransformPoint(all[a]->transform().position());
+    if (pa.x >= 0) continue;  // from each left wheel to its right partner
+    for (size_t b = 0; b < all.size(); ++b) {
+      engine::Vec3 pb = transform().InverseTransformPoint(all[b]->transform().position());
+      if (pb.x <= 0 || std::fabs(pb.z - pa.z) > 0.3f) continue;
+      WheelCollider* l = all[a];
+      WheelCollider* r = all[b];
+      if (!l->isGrounded() && !r->isGrounded()) break;
+      float diff = l->compression() - r->compression();
+      engine::Vec3 force = up * (antiRoll * diff);
+      // The more compressed side is pushed up, the other pulled down: a torque, no lift.
+      rb->AddForceAtPosition(force, l->transform().position());
+      rb->AddForceAtPosition(force * -1.0f, r->transform().position());
+      break;
+    }
+  }
 }
 
 // Each steered wheel turns about the same point on the line of the fixed axle (the inner wheel
@@ -320,6 +359,7 @@ HAULER_COMPONENT(CarController) {
       .Field("load", &CarController::load)
       .Field("loadMass", &CarController::loadMass)
       .Field("loadHeight", &CarController::loadHeight)
+      .Field("antiRoll", &CarController::antiRoll)
       .Field("cornerDrag", &CarController::cornerDrag)
       .Field("downforce", &CarController::downforce)
       .Field("nitrous", &CarController::nitrous)
@@ -337,6 +377,7 @@ HAULER_COMPONENT(CarController) {
       .Field("rearWheels", &CarController::rearWheels)
       .Probe("speed", [](const CarController& c) { return c.speed(); })
       .Probe("boosting", [](const CarController& c) { return c.boosting(); })
+      .Probe("groundGrip", [](const CarController& c) { return c.groundGrip(); })
       .Op("SetAudioEnabled", &CarController::SetAudioEnabled)
       .Op("SetNitrous", &CarController::SetNitrous)
       .Op("AddNitrous", &CarController::AddNitrous);

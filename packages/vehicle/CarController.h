@@ -60,6 +60,10 @@ class CarController : public engine::Component {
   engine::Ref<engine::GameObject> load;
   float loadMass = 0;
   float loadHeight = 2;
+  // Anti-roll bars: newtons per metre that the two wheels of an axle differ in compression,
+  // pushing the lifting side down and the loaded side up, so the body leans less and keeps its
+  // wheels on the road through quick changes of direction.
+  float antiRoll = 0;
   // Nitrous: an amount (100 fills the gauge, nothing caps it) spent for extra thrust.
   float nitrous = 0;
   float nitrousForce = 5000;
@@ -92,6 +96,9 @@ class CarController : public engine::Component {
   void Axles(engine::Vec3& front, engine::Vec3& rear) const;
   // The mean suspension compression of its wheels on the ground, m; -1 when none touches.
   float MeanCompression() const;
+  // The least grip of the ground its wheels rolled on over the last few seconds (a share of dry
+  // asphalt's; 1 on ground that names no surface): what a driver feels and drives to.
+  float groundGrip() const { return groundGrip_; }
 
   void SetNitrous(float amount) { nitrous = amount; }
   void AddNitrous(float amount) { nitrous += amount; }
@@ -114,6 +121,8 @@ class CarController : public engine::Component {
   void WeighLoad(engine::Rigidbody* rb);
   void ReadInput();
   void ApplyToWheels(float dt);
+  void FeelGround(float dt);
+  void AntiRoll(engine::Rigidbody* rb);
   // `base`: the distance between the axles.
   float WheelAngle(const engine::WheelCollider& w, float angle, bool front, float base) const;
   void Release();
@@ -134,6 +143,7 @@ class CarController : public engine::Component {
   float emptyMass_ = -1;
   engine::Vec3 emptyCentre_;
   int loadCount_ = 0;
+  float groundGrip_ = 1;
 };
 
 }  // namespace vehicle

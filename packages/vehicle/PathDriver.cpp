@@ -81,20 +81,24 @@ Vec3 PathDriver::Along(size_t seg, float t, float ahead) const {
 // no more than cornerAccel sideways and comes to rest at the end of the path.
 float PathDriver::PlanSpeed(size_t seg, float t, float limit) const {
   const DriverSettings& s = settings;
-  float best = std::max(s.targetSpeed, 0.0f) / 3.6f;
+  // On slippery ground a driver takes bends and brakes more gently and cruises slower.
+  const float g = std::clamp(care_, 0.2f, 1.0f);
+  const float cornerAccel = s.cornerAccel * std::sqrt(g);
+  const float brakeAccel = s.brakeAccel * std::sqrt(g);
+  float best = std::max(s.targetSpeed, 0.0f) * (0.55f + 0.45f * g) / 3.6f;
   size_t n = Segments();
   float dist = engine::Distance(Point(seg), Point(seg + 1)) * (1 - t);
   for (size_t k = 1; k <= n && dist < kPlanHorizon; ++k) {
     size_t j = seg + k;  // the corner at the start of segment j
     if (!s.loop && j >= n) break;
     float r = std::max(CornerRadius(Point(j - 1), Point(j), Point(j + 1)), limit);
-    float corner = std::sqrt(std::max(s.cornerAccel, 0.1f) * r);
-    best = std::min(best, std::sqrt(corner * corner + 2 * s.brakeAccel * dist));
+    float corner = std::sqrt(std::max(cornerAccel, 0.1f) * r);
+    best = std::min(best, std::sqrt(corner * corner + 2 * brakeAccel * dist));
     dist += engine::Distance(Point(j), Point(j + 1));
   }
   if (!s.loop) {
     float toStop = std::max(0.0f, remaining_ - s.arriveRadius * 0.5f);
-    best = std::min(best, std::max(std::sqrt(2 * s.brakeAccel * toStop), s.creepSpeed));
+    best = std::min(best, std::max(std::sqrt(2 * brakeAccel * toStop), s.creepSpeed));
   }
   return best;
 }
@@ -145,6 +149,7 @@ void PathDriver::Locate(Vec3 pivot, float& bestT) {
 
 DriveInput PathDriver::Step(const CarController& car) {
   const DriverSettings& s = settings;
+  care_ = car.groundGrip();
   size_t n = Segments();
   float v = car.forwardSpeed() * (s.reverse ? -1.0f : 1.0f);  // m/s along the way it drives
   auto hold = [&]() {

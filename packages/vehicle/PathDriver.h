@@ -73,6 +73,7 @@ class PathDriver {
   bool arrived_ = false;
   float remaining_ = 0;
   float planned_ = 0;
+  float care_ = 1;  // grip of the ground the car feels (1 dry asphalt): it drives slower on less
   float offTrack_ = 0;
 };
 

@@ -60,16 +60,34 @@ void VehicleSound::LateUpdate() {
     e->volume = gearbox_.shiftLeft > 0 ? v * 0.7f : v;
   }
 
-  float slip = 0;
+  float slip = 0, hardSlip = 0;
+  int grounded = 0;
+  std::vector<int> on(surfaces.size(), 0);
   for (auto& w : wheels_) {
     engine::WheelHit hit;
-    if (w && w->isActiveAndEnabled() && w->GetGroundHit(hit))
-      slip = std::max(slip, std::hypot(hit.sidewaysSlip, hit.forwardSlip));
+    if (!w || !w->isActiveAndEnabled() || !w->GetGroundHit(hit)) continue;
+    ++grounded;
+    float s = std::hypot(hit.sidewaysSlip, hit.forwardSlip);
+    slip = std::max(slip, s);
+    const std::string* kind = hit.surface ? &hit.surface->kind : nullptr;
+    size_t k = 0;
+    while (kind && k < surfaces.size() && surfaces[k] != *kind) ++k;
+    if (kind && k < surfaces.size())
+      ++on[k];
+    else
+      hardSlip = std::max(hardSlip, s);  // hard ground squeals; loose ground crunches instead
   }
   slip_ = slip;
   float squeal =
-      audible ? engine::Clamp01((slip - squealFrom) / std::max(squealFull - squealFrom, 0.1f)) : 0;
+      audible ? engine::Clamp01((hardSlip - squealFrom) / std::max(squealFull - squealFrom, 0.1f))
+              : 0;
   Loop(squealSound.get(), squeal);
+  const float pace = engine::Clamp01(std::fabs(kmh) / std::max(rollFull, 1.0f));
+  for (size_t k = 0; k < rollSounds.size() && k < on.size(); ++k) {
+    float share = grounded ? float(on[k]) / float(grounded) : 0;
+    float v = audible ? share * std::min(1.0f, pace + 0.3f * slip) : 0;
+    Loop(rollSounds[k].get(), pace > 0.04f ? v : 0);
+  }
   Loop(beeperSound.get(), audible && c->forwardSpeed() < -beeperFrom ? 1.0f : 0.0f);
 }
 
@@ -94,6 +112,9 @@ HAULER_COMPONENT(VehicleSound) {
       .Field("squealSound", &VehicleSound::squealSound)
       .Field("squealFrom", &VehicleSound::squealFrom)
       .Field("squealFull", &VehicleSound::squealFull)
+      .Field("surfaces", &VehicleSound::surfaces)
+      .Field("rollSounds", &VehicleSound::rollSounds)
+      .Field("rollFull", &VehicleSound::rollFull)
       .Field("beeperSound", &VehicleSound::beeperSound)
       .Field("beeperFrom", &VehicleSound::beeperFrom)
       .Field("impactSound", &VehicleSound::impactSound)

@@ -4,6 +4,8 @@
 // reverse beeper, and impacts by their strength. The engine loop is the controller's own
 // engineSound: the controller starts and silences it, this part shapes it after every Update.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/audio/audio_source.h"
 #include "engine/component.h"
@@ -27,6 +29,11 @@ class VehicleSound : public engine::Component {
   engine::Ref<engine::AudioSource> squealSound;
   float squealFrom = 0.45f;  // m/s of slip where it starts (a hard turn at speed)
   float squealFull = 1.5f;   // m/s where it is loudest
+  // Tyres on loose ground: a loop per surface kind (same order), as loud as the share of wheels on
+  // it and the speed (full at `rollFull` km/h); squeal is heard only from wheels on hard ground.
+  std::vector<std::string> surfaces;
+  std::vector<engine::Ref<engine::AudioSource>> rollSounds;
+  float rollFull = 45;
   // Reverse beeper: a loop while the vehicle rolls backwards.
   engine::Ref<engine::AudioSource> beeperSound;
   float beeperFrom = 0.3f;  // m/s backwards

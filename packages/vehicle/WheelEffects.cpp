@@ -56,7 +56,6 @@ void WheelEffects::LateUpdate() {
       flame->Stop();
   }
 
-  engine::ParticleSystem* thrown = SurfaceEffect(engine::GroundSurface::Current());
   engine::GroundMarks* gm = marks.get();
   const DriveInput& in = c->input();
   const float speed = std::fabs(c->forwardSpeed());
@@ -80,6 +79,8 @@ void WheelEffects::LateUpdate() {
         gm->Lift(int(i));
       }
     }
+    // Each wheel throws what its own ground is made of: snow off the verge, nothing off the road.
+    engine::ParticleSystem* thrown = hit.surface ? SurfaceEffect(hit.surface->kind) : nullptr;
     if (!thrown) continue;
     // Faster wheels throw more; a sliding one throws as if it went its slip faster.
     const float ground = std::max(speed, slip * 2);

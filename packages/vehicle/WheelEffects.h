@@ -1,6 +1,6 @@
 #pragma once
 // What a vehicle's wheels and engine throw into the world, beside its CarController: loose ground
-// thrown up behind rolling wheels (the system for the ground kind the level drives on: dust on
+// thrown up behind rolling wheels (the system for the kind of surface under each wheel: dust on
 // sand and dirt, spray on snow), tyre marks where a tyre slides or the brakes lock at speed, the
 // nitrous flame while boosting, and a puff where it hits something, bigger the harder the hit.
 // Wheels on a moving body (a car on the trailer's deck) throw and mark nothing.

@@ -161,20 +161,4 @@ TEST_F(EffectsData, MarksMakeStripsThatBreakWhereTheWheelLiftsInABoundedRing) {
   EXPECT_EQ(m->segments().size(), 5u);
 }
 
-TEST_F(EffectsData, TheGroundKindIsTheEnabledGroundsUntilItGoes) {
-  auto* snow = Engine::Get().CreateObject("Snow");
-  snow->AddComponent<engine::GroundSurface>()->kind = "snow";
-  EXPECT_EQ(engine::GroundSurface::Current(), "snow");
-  auto* sand = Engine::Get().CreateObject("Sand");
-  sand->SetActive(false);
-  sand->AddComponent<engine::GroundSurface>()->kind = "sand";
-  EXPECT_EQ(engine::GroundSurface::Current(), "snow");
-  sand->SetActive(true);
-  EXPECT_EQ(engine::GroundSurface::Current(), "sand");
-  snow->SetActive(false);
-  EXPECT_EQ(engine::GroundSurface::Current(), "sand") << "only the holder clears it";
-  sand->SetActive(false);
-  EXPECT_EQ(engine::GroundSurface::Current(), "");
-}
-
 }  // namespace

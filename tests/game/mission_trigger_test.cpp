@@ -42,9 +42,9 @@ class MissionTrigger : public GameplaySceneTest {
 };
 
 TEST_F(MissionTrigger, SoundObjectsAreTheActiveSourcesAtStart) {
-  // The engine loop, the tyre squeal, the reverse beeper and the impact source: the coin effect's
-  // source sits on an inactive object.
-  ASSERT_EQ(trigger_->allAudioSource.size(), 4u);
+  // The engine loop, the tyre squeal, the reverse beeper, the five tyre loops of loose ground and
+  // the impact source: the coin effect's source sits on an inactive object.
+  ASSERT_EQ(trigger_->allAudioSource.size(), 9u);
   engine::GameObject* engineAudio = trigger_->allAudioSource[0]->gameObject();
   EXPECT_EQ(engineAudio->name, "EngineAudio");
   trigger_->SoundHangler(0);
@@ -78,7 +78,7 @@ TEST_F(MissionTrigger, StoppingSilencesDisablesThenLetsTheCameraAndTruckGo) {
   // A finish line without a finish effect still completes the level.
   Enter(Zone("Finish"));
   EXPECT_FALSE(trigger_->IsOnce);
-  EXPECT_TRUE(log.Contains("Audio source length 4"));
+  EXPECT_TRUE(log.Contains("Audio source length 9"));
   for (auto& source : trigger_->allAudioSource) EXPECT_EQ(source->volume, 0.0f);
   EXPECT_FALSE(car->audioEnabled);
   EXPECT_FALSE(car->enabled());

@@ -71,7 +71,11 @@ class WheelEffectsTest : public cartest::CarTest {
 
   static GameObject* Ground(const std::string& kind) {
     GameObject* g = cartest::FlatGround("Ground", 600);
-    if (!kind.empty()) g->AddComponent<engine::GroundSurface>()->kind = kind;
+    if (!kind.empty()) {
+      auto surface = std::make_shared<engine::Surface>();
+      surface->kind = kind;
+      g->GetComponent<engine::BoxCollider>()->surface = surface;
+    }
     return g;
   }
 
