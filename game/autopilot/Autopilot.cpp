@@ -147,6 +147,7 @@ void Autopilot::DriveToSlot(vehicle::CarController& car, engine::GameObject& slo
   how.targetSpeed = truck ? std::max(30.0f, routeSpeed) : 12.0f;
   how.cornerAccel = 1.5f;
   how.brakeAccel = 1.5f;
+  how.surfaceCare = true;
   how.arriveRadius = 0.3f;
   how.creepSpeed = 0.8f;
   Follow(car, path, how, "to " + slot.name);
@@ -173,6 +174,7 @@ void Autopilot::DriveToFinish(vehicle::CarController& car) {
   how.targetSpeed = speed > 0 ? speed : 45.0f;
   how.cornerAccel = 1.8f;
   how.brakeAccel = 2.0f;
+  how.surfaceCare = true;
   Follow(car, path, how, "to " + finish->name);
 }
 

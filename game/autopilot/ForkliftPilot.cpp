@@ -114,6 +114,7 @@ void ForkliftPilot::PlanInto(vehicle::CarController& forklift, Vec3 centre, Vec3
   vehicle::DriverSettings how;
   how.targetSpeed = 6;
   how.cornerAccel = 1.0f;
+  how.surfaceCare = true;
   how.brakeAccel = 0.6f;  // gently: a pallet high on the forks slides off under hard braking
   how.lookAhead = 1.6f;
   how.lookAheadTime = 0.3f;

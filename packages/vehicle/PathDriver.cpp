@@ -149,7 +149,7 @@ void PathDriver::Locate(Vec3 pivot, float& bestT) {
 
 DriveInput PathDriver::Step(const CarController& car) {
   const DriverSettings& s = settings;
-  care_ = car.groundGrip();
+  care_ = s.surfaceCare ? car.groundGrip() : 1.0f;
   size_t n = Segments();
   float v = car.forwardSpeed() * (s.reverse ? -1.0f : 1.0f);  // m/s along the way it drives
   auto hold = [&]() {

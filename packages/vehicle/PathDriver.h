@@ -22,6 +22,7 @@ struct DriverSettings {
   float creepSpeed = 1.5f;     // m/s it keeps until it is there
   bool reverse = false;        // drive the path backwards (the brake pedal reverses)
   bool loop = false;           // the path closes on itself and never ends
+  bool surfaceCare = false;    // slower and gentler on ground that grips less than asphalt
 };
 
 class PathDriver {
