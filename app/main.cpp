@@ -2,6 +2,8 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
@@ -15,6 +17,7 @@
 #include "engine/log.h"
 #include "engine/navigation/nav_mesh.h"
 #include "engine/net/http.h"
+#include "engine/platform/display.h"
 #include "engine/run_log.h"
 #include "engine/store/store.h"
 #include "engine/xdg.h"
@@ -43,6 +46,29 @@ void DrawOnScreenControls(engine::render::OverlayCanvas& c) {
 }  // namespace
 #endif
 
+namespace {
+// The settings file's display values, with the command line's over them for this run only.
+engine::DisplayConfig StartDisplay(const app::Options& o) {
+  engine::DisplayConfig c = engine::Display::Load();
+  std::vector<std::string> held;
+  if (o.sizeGiven) {
+    c.window = {o.width, o.height};
+    c.x = c.y = engine::DisplayConfig::kCentered;
+    held.push_back("window");
+  }
+  if (o.fullscreenGiven) {
+    c.fullscreen = true;
+    held.push_back("fullscreen");
+  }
+  if (o.vsyncGiven) {
+    c.vsync = false;
+    held.push_back("vsync");
+  }
+  engine::Display::Start(c, std::move(held));
+  return c;
+}
+}  // namespace
+
 int main(int argc, char** argv) {
   std::string error;
   app::InfoAsked info = app::InfoAsked::None;
@@ -60,6 +86,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   int status = app::StartGame(*options);
+  const engine::DisplayConfig display = StartDisplay(*options);
   if (status == 0) {
     if (options->headless) {
       status = app::RunHeadless(*options);
@@ -131,10 +158,24 @@ int main(int argc, char** argv) {
       // Long songs are made once and read back on later starts.
       engine::ClipCache::folder = engine::DefaultCacheDir() / "sounds";
       engine::render::PlayerOptions p;
-      p.width = options->width;
-      p.height = options->height;
-      p.fullscreen = options->fullscreen;
-      p.vsync = options->vsync;
+      // A screenshot or a measurement is taken at the size asked for, and remembers nothing.
+      const bool measuring = !options->screenshot.empty() || options->benchFrames > 0;
+      if (measuring) {
+        p.width = options->width;
+        p.height = options->height;
+        p.fullscreen = options->fullscreen;
+        p.vsync = options->vsync;
+      } else {
+        p.width = display.window.width;
+        p.height = display.window.height;
+        p.x = display.x;
+        p.y = display.y;
+        p.fullscreen = display.fullscreen;
+        p.fullscreenMode = display.mode;
+        p.vsync = display.vsync;
+        p.frameCap = display.frameCap;
+        p.displaySettings = true;
+      }
       p.screenshotPath = options->screenshot;
       p.screenshotAt = options->screenshotAt;
       p.benchFrames = options->benchFrames;

@@ -22,9 +22,10 @@ const char* UsageText() {
          "  --verbose             print info and debug log lines (and the random seed)\n"
          "  --seed N              seed of every random draw, to replay a run (default: the\n"
          "                        clock; printed with --verbose)\n"
-         "  --width W --height H  window size (default 1280 x 720)\n"
-         "  --fullscreen          start in fullscreen\n"
-         "  --no-vsync            do not wait for the display\n"
+         "  --width W --height H  window size for this run (default: the settings screen's,\n"
+         "                        1280 x 720 at first)\n"
+         "  --fullscreen          start in fullscreen (this run)\n"
+         "  --no-vsync            do not wait for the display (this run)\n"
          "  --screenshot FILE --at SECONDS   write a PNG of the frame at that game time and quit\n"
          "  --bench-frames N      render N frames, print frame-time figures and quit\n"
          "  --gles                render on an OpenGL ES 3.0 context\n"
@@ -87,9 +88,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error, I
     } else if (a == "--verbose") {
       o.verbose = true;
     } else if (a == "--fullscreen") {
-      o.fullscreen = true;
+      o.fullscreen = o.fullscreenGiven = true;
     } else if (a == "--no-vsync") {
       o.vsync = false;
+      o.vsyncGiven = true;
     } else if (a == "--script") {
       if (!value(v)) return std::nullopt;
       o.script = v;
@@ -114,6 +116,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error, I
       if (a == "--fps") o.fps = n;
       if (a == "--width") o.width = n;
       if (a == "--height") o.height = n;
+      if (a == "--width" || a == "--height") o.sizeGiven = true;
       if (a == "--bench-frames") o.benchFrames = n;
       if ((a == "--fps" && (n < 1 || n > 1000)) ||
           ((a == "--width" || a == "--height") && (n < 64 || n > 16384)) ||

@@ -24,6 +24,8 @@ struct Options {
   int width = 1280, height = 720;
   bool fullscreen = false;
   bool vsync = true;
+  // Which of those the command line gave: they win over the settings file for this run.
+  bool sizeGiven = false, fullscreenGiven = false, vsyncGiven = false;
   std::string screenshot;
   float screenshotAt = -1;
   int benchFrames = 0;

@@ -177,6 +177,11 @@ class Player {
   void DrawStats(int w, int h);
   void DrawSavingNotice(int w, int h);
   void WindowEvent(const SDL_WindowEvent& w);
+  void ApplyDisplay(const DisplayConfig& c);
+  void SetFullscreen(bool on, DisplayMode mode);
+  void SetPacing(bool vsync, int frameCap);
+  DisplayConfig WindowState() const;
+  std::vector<DisplayMode> FullscreenModes() const;
   const UiLayout& EventLayout();
   Vec2 DrawableSize() const;
   Vec2 MouseScale() const;
@@ -205,7 +210,8 @@ class Player {
   bool smoothInPost_ = false;
 
   bool hookInstalled_ = false;
-  bool pace_ = false;  // vsync asked for: never run faster than the display
+  bool pace_ = false;         // vsync or a frame cap asked for: never run faster than that
+  double frameInterval_ = 0;  // seconds a frame takes at least while pacing
   int refreshRate_ = 60;
   bool quit_ = false;
   int exitCode_ = 0;
@@ -254,14 +260,26 @@ bool Player::Open() {
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (o_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  fullscreen_ = o_.fullscreen;
-  window_ = SDL_CreateWindow(o_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             std::max(o_.width, 64), std::max(o_.height, 64), flags);
+  const int w = std::max(o_.width, 64), h = std::max(o_.height, 64);
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  if (o_.x != DisplayConfig::kCentered && o_.y != DisplayConfig::kCentered) {
+    // A remembered place on a screen that is gone would hide the window: only a place that a
+    // display still shows part of is taken.
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+      SDL_Rect b{}, win{o_.x, o_.y, w, h}, cut{};
+      if (SDL_GetDisplayBounds(i, &b) == 0 && SDL_IntersectRect(&b, &win, &cut) && cut.w >= 64 &&
+          cut.h >= 64) {
+        x = o_.x, y = o_.y;
+        break;
+      }
+    }
+  }
+  window_ = SDL_CreateWindow(o_.title.c_str(), x, y, w, h, flags);
   if (!window_) {
     LogError(std::string("player: cannot create the window: ") + SDL_GetError());
     return false;
   }
+  if (o_.fullscreen) SetFullscreen(true, o_.fullscreenMode);
   gl_ = SDL_GL_CreateContext(window_);
   if (!gl_) {
     LogError(std::string("player: no ") + (o_.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core") +
@@ -269,10 +287,6 @@ bool Player::Open() {
     return false;
   }
   SDL_GL_MakeCurrent(window_, gl_);
-  const bool vsync = o_.vsync && o_.benchFrames <= 0;
-  // A page's frames come at the display's pace from the browser; there is no swap interval to set.
-  if (!PlatformPacesFrames() && SDL_GL_SetSwapInterval(vsync ? 1 : 0) != 0 && vsync)
-    SDL_GL_SetSwapInterval(0);
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const std::string gpu = renderer ? renderer : "";
@@ -307,7 +321,10 @@ bool Player::Open() {
   if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 &&
       mode.refresh_rate > 0)
     refreshRate_ = mode.refresh_rate;
-  pace_ = vsync && o_.fixedStep <= 0 && !PlatformPacesFrames();
+  SetPacing(o_.vsync, o_.frameCap);
+  if (o_.displaySettings)
+    Display::SetPlatform({[this](const DisplayConfig& c) { ApplyDisplay(c); },
+                          [this] { return FullscreenModes(); }});
   Requests() = {};
   Application::SetUrlOpener([](const std::string& url) {
     // No app store answers market: addresses on a desktop or in a browser; the system would
@@ -322,6 +339,11 @@ bool Player::Open() {
 
 void Player::Close() {
   Application::SetUrlOpener(nullptr);
+  if (o_.displaySettings && window_) {
+    Display::SetPlatform({});
+    Display::WindowChanged(WindowState());
+    Display::Save();
+  }
   if (hookInstalled_) Engine::Get().hooks.render = previousRender_;
   if (audio_) {
     // Back to the silent backend before the device closes; the sources keep their state.
@@ -362,6 +384,75 @@ Vec2 Player::MouseScale() const {
 const UiLayout& Player::EventLayout() {
   if (!eventLayout_) eventLayout_.emplace(DrawableSize());
   return *eventLayout_;
+}
+
+// The window as it stands: its windowed size and place are kept while it is fullscreen.
+DisplayConfig Player::WindowState() const {
+  DisplayConfig c = Display::current();
+  c.fullscreen = fullscreen_;
+  if (!fullscreen_ && window_ &&
+      !(SDL_GetWindowFlags(window_) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))) {
+    SDL_GetWindowSize(window_, &c.window.width, &c.window.height);
+    SDL_GetWindowPosition(window_, &c.x, &c.y);
+  }
+  return c;
+}
+
+void Player::SetFullscreen(bool on, DisplayMode mode) {
+  // Going fullscreen: the windowed size and place are what comes back.
+  if (on && !fullscreen_) Display::WindowChanged(WindowState());
+  fullscreen_ = on;
+  Uint32 flag = 0;
+  if (on) {
+    flag = SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_DisplayMode want{}, got{};
+    want.w = mode.width, want.h = mode.height;
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    if (mode.width > 0 && SDL_GetClosestDisplayMode(display, &want, &got) &&
+        SDL_SetWindowDisplayMode(window_, &got) == 0)
+      flag = SDL_WINDOW_FULLSCREEN;
+  }
+  if (SDL_SetWindowFullscreen(window_, flag) != 0)
+    LogWarning(std::string("player: fullscreen: ") + SDL_GetError());
+  DisplayConfig c = Display::current();
+  c.fullscreen = on;
+  Display::WindowChanged(c);
+}
+
+void Player::SetPacing(bool vsync, int frameCap) {
+  vsync = vsync && o_.benchFrames <= 0;
+  // A page's frames come at the display's pace from the browser; there is no swap interval to set.
+  if (!PlatformPacesFrames() && SDL_GL_SetSwapInterval(vsync ? 1 : 0) != 0 && vsync)
+    SDL_GL_SetSwapInterval(0);
+  const double display = vsync ? 1.0 / refreshRate_ : 0.0;
+  const double cap = frameCap > 0 ? 1.0 / frameCap : 0.0;
+  frameInterval_ = std::max(display, cap);
+  pace_ = frameInterval_ > 0 && o_.fixedStep <= 0 && o_.benchFrames <= 0 && !PlatformPacesFrames();
+}
+
+void Player::ApplyDisplay(const DisplayConfig& c) {
+  if (c.fullscreen) {
+    SetFullscreen(true, c.mode);
+  } else {
+    if (fullscreen_) SetFullscreen(false, {});
+    SDL_RestoreWindow(window_);
+    SDL_SetWindowSize(window_, c.window.width, c.window.height);
+    const bool placed = c.x != DisplayConfig::kCentered && c.y != DisplayConfig::kCentered;
+    if (!placed) SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+  SetPacing(c.vsync, c.frameCap);
+}
+
+std::vector<DisplayMode> Player::FullscreenModes() const {
+  std::vector<DisplayMode> modes;
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+  for (int i = 0, n = SDL_GetNumDisplayModes(display); i < n; ++i) {
+    SDL_DisplayMode m{};
+    if (SDL_GetDisplayMode(display, i, &m) != 0) continue;
+    DisplayMode d{m.w, m.h};
+    if (std::find(modes.begin(), modes.end(), d) == modes.end()) modes.push_back(d);
+  }
+  return modes;  // SDL lists them largest first
 }
 
 // The window's focus and visibility go to the platform interface, which holds the game; the
@@ -472,8 +563,7 @@ void Player::HandleEvent(const SDL_Event& e) {
         SDL_Keycode k = e.key.keysym.sym;
         bool altEnter = (k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT);
         if (k == SDLK_F11 || altEnter) {
-          fullscreen_ = !fullscreen_;
-          SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+          SetFullscreen(!fullscreen_, Display::current().mode);
           return;
         }
         if (k == SDLK_F3) {
@@ -712,7 +802,8 @@ bool Player::Frame() {
   if (pace_) {
     // Some drivers (and virtual displays) ignore the swap interval; hold the display's pace so
     // the game does not spin the CPU. With working vsync the swap already waited that long.
-    double left = 1.0 / refreshRate_ - 0.002 - (Now() - frameStart);
+    // A frame cap holds its own, longer pace the same way.
+    double left = frameInterval_ - 0.002 - (Now() - frameStart);
     if (left > 0) SDL_Delay(Uint32(left * 1000));
   }
   const double frameEnd = Now();
@@ -720,7 +811,9 @@ bool Player::Frame() {
   double ms = (frameEnd - frameStart) * 1000.0;
   // Measured frames, screenshots and fixed-step tests keep the quality asked for.
   if (o_.benchFrames <= 0 && o_.screenshotPath.empty() && o_.fixedStep <= 0)
-    renderScale_.Update(ms, 1000.0 / 60.0);
+    // A capped frame waits out its interval: the budget is that interval, never under 60 a
+    // second's (the view is not made coarser to run faster than that).
+    renderScale_.Update(ms, std::max(1000.0 / 60.0, pace_ ? frameInterval_ * 1000.0 : 0.0));
   recentMs_.push_back(ms);
   if (recentMs_.size() > 120) recentMs_.erase(recentMs_.begin());
   if (firstFrameMs_ < 0) {

@@ -5,13 +5,20 @@
 #include <string>
 
 #include "engine/math.h"
+#include "engine/platform/display.h"
 
 namespace engine::render {
 
 struct PlayerOptions {
-  int width = 1280, height = 720;
+  int width = 1280, height = 720;  // the windowed size
+  int x = DisplayConfig::kCentered, y = DisplayConfig::kCentered;
   bool fullscreen = false;
+  DisplayMode fullscreenMode;  // 0 x 0: the desktop's own
   bool vsync = true;
+  int frameCap = 0;  // frames a second at most; 0: no cap
+  // The game's display settings reach this window (engine/platform/display.h), and its size,
+  // position and fullscreen state are written back at exit.
+  bool displaySettings = false;
   std::string screenshotPath;
   float screenshotAt = -1;  // game seconds
   // > 0: render this many frames without vsync, print frame-time figures, quit.

@@ -109,8 +109,9 @@ UiLayout::UiLayout(Vec2 windowSize) : window_(windowSize) {
     return a.canvas->sortingOrder < b.canvas->sortingOrder;
   });
   for (const Root& r : roots) {
-    float s = r.canvas->fitInside ? FitScale(r.canvas->referenceResolution, windowSize)
-                                  : CanvasScale(r.canvas->referenceResolution, windowSize);
+    float s = (r.canvas->fitInside ? FitScale(r.canvas->referenceResolution, windowSize)
+                                   : CanvasScale(r.canvas->referenceResolution, windowSize)) *
+              userScale;
     UiRect design{0, 0, windowSize.x / s, windowSize.y / s};
     Affine a{{s, s}, {0, 0}};
     Builder b{nodes_, r.canvas};

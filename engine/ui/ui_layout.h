@@ -53,6 +53,8 @@ class UiLayout {
   Button* ButtonAt(Vec2 p) const;
   Slider* SliderAt(Vec2 p) const;
 
+  // The player's UI scale (the display.ui_scale setting), over every canvas's own scale.
+  static inline float userScale = 1;
   static float CanvasScale(Vec2 referenceResolution, Vec2 windowSize);
   // The scale of a canvas that fits inside: the smaller of the two ratios.
   static float FitScale(Vec2 referenceResolution, Vec2 windowSize);
