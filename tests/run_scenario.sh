@@ -6,4 +6,8 @@ set -u
 hauler="$1" script="$2" data="$3"
 rm -rf "$data"
 mkdir -p "$data"
-exec "$hauler" --headless --seed "${HAULER_SEED:-1}" --script "$script" --data-dir "$data"
+# The settings file lives in the data folder, written as a first run writes it, so a scenario
+# never reads or writes the player's own.
+cp "$(dirname "$0")/../content/default_config.json" "$data/config.json" || exit 2
+exec "$hauler" --headless --seed "${HAULER_SEED:-1}" --script "$script" --data-dir "$data" \
+  --config "$data/config.json"
