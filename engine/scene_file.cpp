@@ -45,6 +45,10 @@ std::filesystem::path FindContentDir() {
 #if defined(HAULER_SOURCE_DIR) && defined(HAULER_BUILD_DIR)
   // The source tree compiled in serves only a binary still inside its build tree (one built
   // outside the sources); a copy elsewhere must not quietly play a tree it was not shipped with.
+#ifdef __EMSCRIPTEN__
+  // Under Node the program is node itself, found nowhere near the build: the build's tree serves.
+  return std::filesystem::path(HAULER_SOURCE_DIR) / "content";
+#endif
   if (Inside(exe, HAULER_BUILD_DIR)) return std::filesystem::path(HAULER_SOURCE_DIR) / "content";
 #endif
   return {};

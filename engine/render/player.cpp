@@ -87,6 +87,9 @@ constexpr const char* kNoDisplay =
     "cannot open a window: no display (set DISPLAY or WAYLAND_DISPLAY, or use --headless)";
 
 bool DisplayNamed() {
+#ifdef __EMSCRIPTEN__
+  return true;  // a page always has its canvas
+#endif
   const char* x = std::getenv("DISPLAY");
   const char* w = std::getenv("WAYLAND_DISPLAY");
   return (x && *x) || (w && *w);
