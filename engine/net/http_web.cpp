@@ -18,17 +18,6 @@
 
 namespace engine {
 
-bool IsWebAddress(const std::string& url) {
-  auto starts = [&](const char* p) {
-    size_t n = std::char_traits<char>::length(p);
-    if (url.size() < n) return false;
-    for (size_t i = 0; i < n; ++i)
-      if (std::tolower(static_cast<unsigned char>(url[i])) != p[i]) return false;
-    return true;
-  };
-  return starts("http://") || starts("https://");
-}
-
 struct HttpWorker {
   struct Job {
     std::shared_ptr<HttpRequest> request;
